@@ -1,0 +1,1 @@
+namespace app_anchor { int value = 0; }

@@ -1,0 +1,2 @@
+// Game library anchor; replaced as the game grows.
+namespace game_anchor { int value = 0; }

@@ -1,0 +1,1 @@
+namespace sdl_anchor { int value = 0; }

@@ -1,0 +1,66 @@
+// The frame loop shared by the window and the headless backends, and the
+// owner of the live scene. One frame (Step):
+//   1. the frame clock advances
+//   2. Start of components that have not started
+//   3. Update of every active component, in the order they were added
+//   4. AfterUpdate systems, in their order (routines, tweens, physics contacts)
+//   5. LateUpdate
+//   6. AfterLateUpdate systems
+//   7. objects destroyed during the frame are freed
+//   8. EndOfFrame systems (the preference store commits here)
+// Rendering is separate: Render() runs the render passes in order into a
+// DrawList that the backend draws.
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/render/DrawList.h"
+#include "platform/scene/Scene.h"
+
+namespace engine {
+
+enum class FramePhase { AfterUpdate, AfterLateUpdate, EndOfFrame };
+
+class Engine {
+public:
+    static Engine& Get();
+
+    Scene& scene() { return *scene_; }
+
+    void Step(float unscaledDt);
+    void Render(DrawList& out);
+
+    // Systems run every frame in their phase, lower order first. Registration
+    // happens once per module; Reset() does not remove them.
+    void AddSystem(FramePhase phase, int order, std::function<void()> fn);
+    // Render passes fill the frame's draw list, lower order first (world, then canvases).
+    void AddRenderPass(int order, std::function<void(DrawList&)> fn);
+    // Called by Reset() so modules can drop their per-run state.
+    void AddResetHook(std::function<void()> fn);
+
+    // A fresh scene, clock and input; modules' reset hooks run (tests use this).
+    void Reset();
+
+    // Set by the backend: the game asked to quit (e.g. a quit button).
+    bool quitRequested = false;
+
+private:
+    Engine();
+    struct System {
+        FramePhase phase;
+        int order;
+        std::function<void()> fn;
+    };
+    struct Pass {
+        int order;
+        std::function<void(DrawList&)> fn;
+    };
+    void RunPhase(FramePhase p);
+    std::unique_ptr<Scene> scene_;
+    std::vector<System> systems_;
+    std::vector<Pass> passes_;
+    std::vector<std::function<void()>> resetHooks_;
+};
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+// A behaviour or piece of data attached to a GameObject. The scene calls the
+// lifecycle hooks in this order: Awake (once, when the object is first active),
+// OnEnable, Start (once, before the first Update), Update, LateUpdate each
+// frame, OnDisable (when it stops being active and enabled), OnDestroy.
+#pragma once
+#include <memory>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/scene/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+
+class Component : public Object {
+public:
+    Component() = default;
+    // Copies settings only: the clone belongs to no object and has run no hook yet.
+    Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    ~Component() override = default;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform& transform() const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    // Enabled, and the object is active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+
+    virtual std::string_view TypeName() const = 0;
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    // Reads the fields a prefab or layout gives this component. Unknown
+    // members are ignored; missing ones keep their defaults.
+    virtual void LoadFields(const nlohmann::json& /*fields*/) {}
+
+    // Lifecycle, called by the scene.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // Trigger contact with another collider's object (physics).
+    virtual void OnTriggerEnter(GameObject* /*other*/) {}
+
+    bool HasAwoken() const { return awoken_; }
+    bool HasStarted() const { return started_; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+    int updateSlot_ = -1;
+};
+
+}  // namespace engine
+
+// Declares the type name and the copy used by Instantiate for a component class.
+#define AR_COMPONENT(T)                                                              \
+public:                                                                              \
+    static constexpr std::string_view kTypeName = #T;                                \
+    std::string_view TypeName() const override { return kTypeName; }                 \
+    std::unique_ptr<::engine::Component> Clone() const override {                    \
+        return std::make_unique<T>(*this);                                           \
+    }

@@ -1,0 +1,84 @@
+#include "platform/scene/GameObject.h"
+
+#include "platform/scene/Scene.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(this) {}
+
+GameObject::~GameObject() {
+    // Children first, so that a child never outlives the transform it points at.
+    children_.clear();
+    components_.clear();
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const GameObject* g = this; g; g = g->parentObject())
+        if (!g->activeSelf_) return false;
+    return true;
+}
+
+void GameObject::SetActive(bool on) {
+    if (activeSelf_ == on) return;
+    const bool was = activeInHierarchy();
+    activeSelf_ = on;
+    if (scene_) scene_->OnActivationChanged(this, was);
+}
+
+Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->gameObject_ = this;
+    components_.push_back(std::move(c));
+    if (scene_) scene_->OnComponentAttached(raw);
+    return raw;
+}
+
+Component* GameObject::GetComponentByName(std::string_view typeName) const {
+    for (auto& c : components_)
+        if (c->TypeName() == typeName && !c->IsDestroyPending()) return c.get();
+    return nullptr;
+}
+
+GameObject* GameObject::Find(std::string_view path) const {
+    Transform* t = transform_.Find(path);
+    return t ? t->gameObject() : nullptr;
+}
+
+GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
+    if (scene_) return scene_->Adopt(std::move(child), &transform_);
+    GameObject* raw = child.get();
+    raw->transform_.parent_ = &transform_;
+    children_.push_back(std::move(child));
+    return raw;
+}
+
+std::unique_ptr<GameObject> GameObject::CloneDetached() const {
+    auto copy = std::make_unique<GameObject>(name_);
+    copy->activeSelf_ = activeSelf_;
+    copy->layer_ = layer_;
+    copy->tag_ = tag_;
+    copy->transform_.localPosition_ = transform_.localPosition_;
+    copy->transform_.localRotation_ = transform_.localRotation_;
+    copy->transform_.localEuler_ = transform_.localEuler_;
+    copy->transform_.localScale_ = transform_.localScale_;
+    for (auto& c : components_) {
+        if (c->IsDestroyPending()) continue;
+        auto cc = c->Clone();
+        cc->gameObject_ = copy.get();
+        copy->components_.push_back(std::move(cc));
+    }
+    for (auto& ch : children_) {
+        if (ch->IsDestroyPending()) continue;
+        auto cch = ch->CloneDetached();
+        cch->transform_.parent_ = &copy->transform_;
+        copy->children_.push_back(std::move(cch));
+    }
+    return copy;
+}
+
+void GameObject::SetSceneRecursive(Scene* s) {
+    scene_ = s;
+    for (auto& ch : children_) ch->SetSceneRecursive(s);
+}
+
+}  // namespace engine

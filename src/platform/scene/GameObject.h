@@ -1,0 +1,116 @@
+// A node of the scene: name, activation, layer, tag, a Transform, ordered
+// children (owned) and components (owned). Objects either live in the scene
+// (lifecycle hooks run) or are detached templates loaded from resources (no
+// hooks run) that Instantiate copies into the scene.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/scene/Object.h"
+#include "platform/scene/Transform.h"
+
+namespace engine {
+
+class Scene;
+
+class GameObject : public Object {
+public:
+    explicit GameObject(std::string name = "GameObject");
+    ~GameObject() override;
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool on);
+
+    int layer() const { return layer_; }
+    void SetLayer(int l) { layer_ = l; }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string t) { tag_ = std::move(t); }
+    bool CompareTag(std::string_view t) const { return tag_ == t; }
+
+    Scene* scene() const { return scene_; }
+    bool IsInScene() const { return scene_ != nullptr; }
+
+    template <class T, class... Args>
+    T* AddComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        AttachComponent(std::move(c));
+        return raw;
+    }
+    Component* AttachComponent(std::unique_ptr<Component> c);
+
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyPending()) return t;
+        return nullptr;
+    }
+    Component* GetComponentByName(std::string_view typeName) const;
+    template <class T>
+    void GetComponents(std::vector<T*>& out) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    // Depth-first, this object first. Inactive objects are skipped unless includeInactive.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy() && IsInScene()) return nullptr;
+        if (auto* t = GetComponent<T>()) return t;
+        for (auto& ch : children_)
+            if (auto* t = ch->template GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && IsInScene() && !activeInHierarchy()) return;
+        GetComponents<T>(out);
+        for (auto& ch : children_) ch->template GetComponentsInChildren<T>(out, includeInactive);
+    }
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const GameObject* g = this; g; g = g->parentObject())
+            if (auto* t = g->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    // Children in sibling order.
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    GameObject* parentObject() const { return transform_.parent_ ? transform_.parent_->gameObject() : nullptr; }
+    // Appends a child tree (templates are built this way). In the scene the
+    // child joins the frame and wakes if active.
+    GameObject* AddChild(std::unique_ptr<GameObject> child);
+    GameObject* CreateChild(std::string childName) { return AddChild(std::make_unique<GameObject>(std::move(childName))); }
+    // Child object by '/'-separated path of names.
+    GameObject* Find(std::string_view path) const;
+
+    // A detached deep copy (template style): no hooks run, not in any scene.
+    std::unique_ptr<GameObject> CloneDetached() const;
+
+private:
+    friend class Transform;
+    friend class Scene;
+    void SetSceneRecursive(Scene* s);
+
+    std::string name_;
+    Transform transform_;
+    bool activeSelf_ = true;
+    int layer_ = 0;
+    std::string tag_ = "Untagged";
+    Scene* scene_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::vector<std::unique_ptr<GameObject>> children_;
+};
+
+}  // namespace engine

@@ -1,0 +1,253 @@
+#include "platform/scene/Scene.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Scene::~Scene() { Clear(); }
+
+void Scene::Clear() {
+    // Hooks of objects going away may touch other objects: run them first, free after.
+    std::vector<GameObject*> all;
+    for (auto& r : roots_) all.push_back(r.get());
+    for (GameObject* go : all) Destroy(go);
+    FlushDestroyed();
+    roots_.clear();
+    updateList_.clear();
+    freeSlots_.clear();
+}
+
+GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
+    auto go = std::make_unique<GameObject>(std::move(name));
+    return Adopt(std::move(go), parent);
+}
+
+GameObject* Scene::Instantiate(const GameObject& original, Transform* parent) {
+    return Adopt(original.CloneDetached(), parent);
+}
+
+GameObject* Scene::Adopt(std::unique_ptr<GameObject> detached, Transform* parent) {
+    if (!detached) return nullptr;
+    GameObject* go = detached.get();
+    go->transform_.parent_ = parent;
+    if (parent)
+        parent->gameObject()->children_.push_back(std::move(detached));
+    else
+        roots_.push_back(std::move(detached));
+    go->SetSceneRecursive(this);
+    RegisterTree(go);
+    WakeTree(go);
+    return go;
+}
+
+void Scene::RegisterTree(GameObject* go) {
+    for (auto& c : go->components_)
+        if (c->updateSlot_ < 0) OnComponentAttached(c.get());
+    for (auto& ch : go->children_) RegisterTree(ch.get());
+}
+
+void Scene::OnComponentAttached(Component* c) {
+    if (c->updateSlot_ < 0) {
+        if (!freeSlots_.empty() && !updating_) {
+            c->updateSlot_ = freeSlots_.back();
+            freeSlots_.pop_back();
+            updateList_[static_cast<size_t>(c->updateSlot_)] = c;
+        } else {
+            c->updateSlot_ = static_cast<int>(updateList_.size());
+            updateList_.push_back(c);
+        }
+    }
+    // A component added to an active object wakes at once.
+    if (c->gameObject()->activeInHierarchy()) SetActiveState(c, true);
+}
+
+void Scene::WakeTree(GameObject* go) { OnActivationChanged(go, false); }
+
+void Scene::SetActiveState(Component* c, bool objActive) {
+    if (c->IsDestroyPending()) objActive = false;
+    if (objActive && !c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+    }
+    const bool want = objActive && c->enabled_ && !c->IsDestroyPending() && c->gameObject()->activeInHierarchy();
+    if (want && !c->enabledCalled_) {
+        c->enabledCalled_ = true;
+        c->OnEnable();
+    } else if (!want && c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+    }
+}
+
+void Scene::OnActivationChanged(GameObject* go, bool /*wasActive*/) {
+    // Hooks may add, remove or (de)activate objects: collect first, then call,
+    // and re-read each object's state at the moment of its call.
+    std::vector<std::pair<Component*, std::weak_ptr<bool>>> list;
+    auto collect = [&](auto& self, GameObject* g) -> void {
+        for (auto& c : g->components_) list.emplace_back(c.get(), c->AliveToken());
+        for (auto& ch : g->children_) self(self, ch.get());
+    };
+    collect(collect, go);
+    for (auto& [c, tok] : list) {
+        auto t = tok.lock();
+        if (!t || !*t) continue;
+        if (c->gameObject()->scene() != this) continue;
+        SetActiveState(c, c->gameObject()->activeInHierarchy());
+    }
+}
+
+void Scene::RunStart() {
+    const size_t n = updateList_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updateList_[i];
+        if (c && !c->started_ && c->IsActiveAndEnabled()) {
+            c->started_ = true;
+            c->Start();
+        }
+    }
+}
+
+void Scene::RunUpdate() {
+    updating_ = true;
+    const size_t n = updateList_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updateList_[i];
+        if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
+    }
+    updating_ = false;
+}
+
+void Scene::RunLateUpdate() {
+    updating_ = true;
+    const size_t n = updateList_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = updateList_[i];
+        if (c && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+    }
+    updating_ = false;
+}
+
+void Scene::Destroy(GameObject* go) {
+    if (!go || go->IsDestroyPending()) return;
+    auto mark = [&](auto& self, GameObject* g) -> void {
+        g->MarkDestroyPending();
+        for (auto& c : g->components_) c->MarkDestroyPending();
+        for (auto& ch : g->children_) self(self, ch.get());
+    };
+    mark(mark, go);
+    if (go->scene() != this) return;  // detached trees are owned elsewhere
+    pendingObjects_.push_back(go);
+    pendingTokens_.push_back(go->AliveToken());
+}
+
+void Scene::Destroy(Component* c) {
+    if (!c || c->IsDestroyPending()) return;
+    c->MarkDestroyPending();
+    pendingComponents_.push_back(c);
+    pendingComponentTokens_.push_back(c->AliveToken());
+}
+
+void Scene::UnregisterComponent(Component* c) {
+    if (c->updateSlot_ >= 0) {
+        updateList_[static_cast<size_t>(c->updateSlot_)] = nullptr;
+        freeSlots_.push_back(c->updateSlot_);
+        c->updateSlot_ = -1;
+    }
+}
+
+void Scene::DestroyNow(GameObject* go) {
+    std::vector<Component*> comps;
+    auto collect = [&](auto& self, GameObject* g) -> void {
+        for (auto& c : g->components_) comps.push_back(c.get());
+        for (auto& ch : g->children_) self(self, ch.get());
+    };
+    collect(collect, go);
+    for (Component* c : comps)
+        if (c->enabledCalled_) {
+            c->enabledCalled_ = false;
+            c->OnDisable();
+        }
+    for (Component* c : comps)
+        if (c->awoken_) c->OnDestroy();
+    for (Component* c : comps) UnregisterComponent(c);
+
+    std::vector<std::unique_ptr<GameObject>>* owner =
+        go->parentObject() ? &go->parentObject()->children_ : &roots_;
+    auto it = std::find_if(owner->begin(), owner->end(), [go](auto& p) { return p.get() == go; });
+    if (it != owner->end()) owner->erase(it);
+}
+
+void Scene::FlushDestroyed() {
+    // Hooks run during destruction may destroy more; loop until quiet.
+    while (!pendingObjects_.empty() || !pendingComponents_.empty()) {
+        auto objs = std::move(pendingObjects_);
+        auto objTokens = std::move(pendingTokens_);
+        pendingObjects_.clear();
+        pendingTokens_.clear();
+        for (size_t i = 0; i < objs.size(); ++i) {
+            auto t = objTokens[i].lock();
+            if (t && *t) DestroyNow(objs[i]);
+        }
+        auto comps = std::move(pendingComponents_);
+        auto compTokens = std::move(pendingComponentTokens_);
+        pendingComponents_.clear();
+        pendingComponentTokens_.clear();
+        for (size_t i = 0; i < comps.size(); ++i) {
+            auto t = compTokens[i].lock();
+            if (!t || !*t) continue;
+            Component* c = comps[i];
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                c->OnDisable();
+            }
+            if (c->awoken_) c->OnDestroy();
+            UnregisterComponent(c);
+            auto& list = c->gameObject()->components_;
+            auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+            if (it != list.end()) list.erase(it);
+        }
+    }
+    // Free slots may be reused once no update pass is running.
+}
+
+GameObject* Scene::Find(std::string_view pathOrName) const {
+    if (pathOrName.empty()) return nullptr;
+    std::string_view path = pathOrName;
+    if (path.front() == '/') path.remove_prefix(1);
+    const size_t slash = path.find('/');
+    if (slash != std::string_view::npos) {
+        const std::string_view rootName = path.substr(0, slash);
+        for (auto& r : roots_)
+            if (r->name() == rootName && r->activeInHierarchy() && !r->IsDestroyPending()) {
+                if (GameObject* g = r->Find(path.substr(slash + 1)); g && g->activeInHierarchy()) return g;
+            }
+        return nullptr;
+    }
+    auto search = [&](auto& self, GameObject* g) -> GameObject* {
+        if (!g->activeSelf() || g->IsDestroyPending()) return nullptr;
+        if (g->name() == path) return g;
+        for (auto& ch : g->children_)
+            if (GameObject* f = self(self, ch.get())) return f;
+        return nullptr;
+    };
+    for (auto& r : roots_)
+        if (GameObject* f = search(search, r.get())) return f;
+    return nullptr;
+}
+
+std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* go) {
+    auto it = std::find_if(roots_.begin(), roots_.end(), [go](auto& p) { return p.get() == go; });
+    if (it == roots_.end()) return nullptr;
+    auto owned = std::move(*it);
+    roots_.erase(it);
+    return owned;
+}
+
+void Scene::AddRoot(std::unique_ptr<GameObject> go, int index) {
+    if (index < 0 || index >= static_cast<int>(roots_.size()))
+        roots_.push_back(std::move(go));
+    else
+        roots_.insert(roots_.begin() + index, std::move(go));
+}
+
+}  // namespace engine

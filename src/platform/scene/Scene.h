@@ -1,0 +1,95 @@
+// The live object tree: owns the root objects, runs the component lifecycle
+// in a fixed order, instantiates templates and destroys objects at the end of
+// the frame.
+//
+// Frame order (Engine::Step): Start for components not yet started, Update of
+// every active component in the order they were added, the engine systems
+// (routines, tweens, physics contacts), LateUpdate in the same order, then the
+// objects destroyed during the frame are freed.
+#pragma once
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene/GameObject.h"
+
+namespace engine {
+
+class Scene {
+public:
+    Scene() = default;
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // A new, active, empty object under `parent` (a root when nullptr).
+    GameObject* CreateGameObject(std::string name, Transform* parent = nullptr);
+    // Deep copy of `original` (a template or a live object) placed under
+    // `parent` with the original's local position, rotation and scale. Awake and
+    // OnEnable run for the copy's active components after every field is copied.
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+    // Moves a detached tree into the scene under `parent` and wakes it.
+    GameObject* Adopt(std::unique_ptr<GameObject> detached, Transform* parent = nullptr);
+
+    // Marks the object (with its children) destroyed now; it is freed at the
+    // end of the frame, after OnDisable and OnDestroy.
+    void Destroy(GameObject* go);
+    // Marks one component destroyed; freed at the end of the frame.
+    void Destroy(Component* c);
+    // Frees everything marked so far (called by the frame loop).
+    void FlushDestroyed();
+
+    // Object by '/'-separated path from a root ("Level/AreaRoot"), or by plain
+    // name anywhere in the scene; active objects only, as a game engine's Find.
+    GameObject* Find(std::string_view pathOrName) const;
+    // Every component of type T in the scene (active ones unless includeInactive).
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& r : roots_) r->GetComponentsInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (auto& r : roots_)
+            if (auto* t = r->GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+
+    // Lifecycle passes, called by the frame loop.
+    void RunStart();
+    void RunUpdate();
+    void RunLateUpdate();
+
+    // Hooks from GameObject and Transform.
+    void OnComponentAttached(Component* c);
+    void OnActivationChanged(GameObject* go, bool wasActive);
+    // A tree that was detached now belongs to this scene: its components join the frame.
+    void OnTreeEntered(GameObject* go) { RegisterTree(go); }
+    std::unique_ptr<GameObject> TakeRoot(GameObject* go);
+    void AddRoot(std::unique_ptr<GameObject> go, int index = -1);
+    std::vector<std::unique_ptr<GameObject>>& MutableRoots() { return roots_; }
+
+    // Destroys every object now (tests and shutdown).
+    void Clear();
+
+private:
+    void WakeTree(GameObject* go);
+    void RegisterTree(GameObject* go);
+    void SetActiveState(Component* c, bool active);
+    void DestroyNow(GameObject* go);
+    void UnregisterComponent(Component* c);
+
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    std::vector<Component*> updateList_;
+    std::vector<int> freeSlots_;
+    std::vector<GameObject*> pendingObjects_;
+    std::vector<std::weak_ptr<bool>> pendingTokens_;
+    std::vector<Component*> pendingComponents_;
+    std::vector<std::weak_ptr<bool>> pendingComponentTokens_;
+    bool updating_ = false;
+};
+
+}  // namespace engine
