@@ -1,1 +1,108 @@
-int main() { return 0; }
+// airroutes: the game in a window, headless, as a scenario runner, or as the
+// save-store tool.
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include "app/GameHost.h"
+#include "app/Options.h"
+#include "app/ScenarioRunner.h"
+#include "platform/backend/sdl/SdlWindow.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/PrefText.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/time/Time.h"
+#include "platform/time/WallClock.h"
+#include "platform/ui/EventSystem.h"
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+int RunPrefsTool(const Options& o) {
+    std::string error;
+    const std::string dir = PrepareDataDir(o.dataDir, error);
+    if (dir.empty()) {
+        std::cerr << "airroutes prefs: " << error << "\n";
+        return 2;
+    }
+    engine::Log::SetStderr(true);
+    auto store = engine::PreferenceStore::OpenFile(dir + "/prefs.sqlite");
+    return engine::RunPrefsTool(store, o.prefsArgs, std::cout, std::cerr);
+}
+
+// Headless play with no script: the same loop at a fixed frame time, paced in
+// real time, until SIGINT/SIGTERM (which quit properly) or --seconds.
+int RunHeadless(GameHost& host, const Options& o) {
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    const auto frame = std::chrono::duration<double>(1.0 / o.fps);
+    auto next = std::chrono::steady_clock::now();
+    while (!g_stop && !host.HasQuit()) {
+        if (o.seconds > 0 && engine::Time::time >= o.seconds) break;
+        host.Frame(o.dt);
+        engine::Input::BeginFrame();
+        next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
+        std::this_thread::sleep_until(next);
+    }
+    host.Quit();
+    return 0;
+}
+
+int RunWindow(GameHost& host, const Options& o) {
+    engine::WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.fps = o.fps;
+    wo.screenshotDir = host.DataDir();
+    engine::WindowCallbacks cb;
+    cb.beforeStep = [] { engine::EventSystem::Process(); };
+    cb.onFocus = [&host](bool focus) { host.FocusChanged(focus); };
+    cb.onQuit = [&host] { host.Quit(); };
+    std::string error;
+    const bool ok = engine::RunWindowed(wo, cb, &error);
+    if (!ok) std::cerr << "airroutes: " << error << "\n";
+    host.Quit();
+    return ok ? 0 : 1;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = ParseOptions(argc, argv, error);
+    if (!options) {
+        std::cerr << "airroutes: " << error << "\n" << UsageText();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << UsageText();
+        return 0;
+    }
+    if (options->prefsTool) return RunPrefsTool(*options);
+
+    if (!options->headless) {
+        std::string why;
+        if (!engine::HasDisplay(&why)) {
+            std::cerr << "airroutes: no display to open a window on (" << why
+                      << "); run `airroutes --headless` to play without one\n";
+            return 1;
+        }
+    }
+    if (!options->script.empty()) engine::WallClock::Simulate(engine::WallClock::NowSeconds());
+
+    GameHost host(*options);
+    if (!host.Boot(error)) {
+        std::cerr << "airroutes: " << error << "\n";
+        return 1;
+    }
+    if (!options->script.empty()) {
+        ScenarioRunner runner(host, options->dt, std::cerr);
+        const int rc = runner.RunFile(options->script);
+        if (!host.HasQuit()) host.Quit();
+        return rc;
+    }
+    if (options->headless) return RunHeadless(host, *options);
+    return RunWindow(host, *options);
+}

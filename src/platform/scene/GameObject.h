@@ -39,6 +39,8 @@ public:
     bool CompareTag(std::string_view t) const { return tag_ == t; }
 
     Scene* scene() const { return scene_; }
+    // Kept when another scene is loaded (the entry object and its services).
+    bool dontDestroyOnLoad = false;
     bool IsInScene() const { return scene_ != nullptr; }
 
     template <class T, class... Args>

@@ -1,1 +1,0 @@
-namespace app_anchor { int value = 0; }

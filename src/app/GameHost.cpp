@@ -1,0 +1,161 @@
+#include "app/GameHost.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "core/GameComponents.h"
+#include "core/GameStateMgr.h"
+#include "core/Launch.h"
+#include "core/LocalSave.h"
+#include "core/ScenarioHooks.h"
+#include "core/Send.h"
+#include "platform/EngineModules.h"
+#include "platform/backend/sdl/DataDir.h"
+#include "platform/backend/sdl/OffscreenFrame.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/log/Log.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/prefs/PrefText.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/resources/Resources.h"
+#include "platform/services/AdNetwork.h"
+#include "platform/services/AnalyticsSink.h"
+#include "platform/time/Time.h"
+#include "platform/ui/EventSystem.h"
+#include "ui/UiComponents.h"
+#include "ui/WindowMgr.h"
+
+using engine::Engine;
+using engine::Log;
+using nlohmann::ordered_json;
+
+std::string PrepareDataDir(const std::string& requested, std::string& error) {
+    std::string dir = requested;
+    if (dir.empty()) dir = engine::DefaultDataDir();
+    if (dir.empty()) {
+        error = "cannot find a folder for the save data; pass --data-dir DIR";
+        return {};
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir)) {
+        error = fmt::format("cannot create the data folder {}: {}", dir, ec ? ec.message() : "not a folder");
+        return {};
+    }
+    if (requested.empty()) ::chmod(dir.c_str(), 0700);
+    return std::filesystem::absolute(dir).string();
+}
+
+GameHost::GameHost(const Options& options) : options_(options) {}
+
+GameHost::~GameHost() {
+    Send::SetObserver(nullptr);
+    if (store_) store_->Commit();
+}
+
+bool GameHost::Boot(std::string& error) {
+    dataDir_ = PrepareDataDir(options_.dataDir, error);
+    if (dataDir_.empty()) return false;
+
+    const bool scripted = options_.headless;
+    Log::SetStderr(!scripted || options_.verbose);
+    Log::OpenFile((std::filesystem::path(dataDir_) / "airroutes.log").string());
+
+    store_ = std::make_unique<engine::PreferenceStore>(
+        engine::PreferenceStore::OpenFile((std::filesystem::path(dataDir_) / "prefs.sqlite").string()));
+    LocalSave::SetStore(store_.get());
+
+    if (!options_.resourcesDir.empty()) engine::Resources::SetRoot(options_.resourcesDir);
+    else engine::Resources::SetRoot(engine::Resources::Root());
+    if (options_.seed) engine::Random::InitState(*options_.seed);
+
+    engine::AnalyticsSink::Get().Open(dataDir_);
+    if (auto mode = engine::ParseAdMode(options_.ads)) engine::AdNetwork::Get().SetMode(*mode);
+
+    engine::InstallEngineModules();
+    RegisterCoreComponents();
+    RegisterUiComponents();
+
+    // Every frame's writes reach the disk in one transaction at its end.
+    Engine::Get().AddSystem(engine::FramePhase::EndOfFrame, 100, [this] { store_->Commit(); });
+    Send::SetObserver([this](SendType t, MsgArgs) { ++messageCounts_[std::string(SendTypeName(t))]; });
+
+    if (options_.headless) {
+        engine::Screen::width = static_cast<int>(engine::Screen::kReferenceWidth);
+        engine::Screen::height = static_cast<int>(engine::Screen::kReferenceHeight);
+    }
+    BuildFirstScene();
+    return true;
+}
+
+void GameHost::BuildFirstScene() {
+    engine::Scene& scene = Engine::Get().scene();
+    // The first scene: the camera over the map and the entry object.
+    engine::GameObject* cam = scene.CreateGameObject("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->AddComponent<engine::Camera>();
+    cam->dontDestroyOnLoad = true;
+    engine::GameObject* entry = scene.CreateGameObject("Launch");
+    entry->AddComponent<Launch>();
+}
+
+void GameHost::Frame(float dt) {
+    engine::EventSystem::Process();
+    Engine::Get().Step(dt);
+}
+
+void GameHost::FocusChanged(bool focus) {
+    if (Launch* l = Launch::HasInstance() ? Launch::Instance() : nullptr) l->OnApplicationFocus(focus);
+    if (!focus) store_->Checkpoint();
+}
+
+void GameHost::Quit() {
+    if (quit_) return;
+    quit_ = true;
+    if (Launch* l = Launch::HasInstance() ? Launch::Instance() : nullptr) l->OnApplicationQuit();
+    store_->Checkpoint();
+    engine::AnalyticsSink::Get().Close();
+}
+
+int GameHost::MessageCount(const std::string& name) const {
+    auto it = messageCounts_.find(name);
+    return it == messageCounts_.end() ? 0 : it->second;
+}
+
+nlohmann::ordered_json GameHost::Dump() const {
+    ordered_json d;
+    d["state"] = std::string(EnumName(GameStateMgr::Instance().curState));
+    d["windows"] = WindowMgr::Instance().openList;
+    ordered_json prefs = ordered_json::object();
+    for (const auto& [key, value] : store_->Entries()) {
+        switch (value.kind) {
+            case engine::PrefKind::Int: prefs[key] = value.i; break;
+            case engine::PrefKind::Float: prefs[key] = value.f; break;
+            case engine::PrefKind::String: prefs[key] = value.s; break;
+        }
+    }
+    d["prefs"] = std::move(prefs);
+    ordered_json log = ordered_json::array();
+    for (const auto& line : Log::Captured()) log.push_back(line.Tagged());
+    d["log"] = std::move(log);
+    d["tip"] = nullptr;
+    ordered_json messages = ordered_json::object();
+    for (const auto& [name, count] : messageCounts_) messages[name] = count;
+    d["messages"] = std::move(messages);
+    d["time"] = {{"frames", engine::Time::frameCount}, {"game", engine::Time::time}};
+    for (const auto& [name, section] : ScenarioHooks::DumpSections()) d[name] = section();
+    return d;
+}
+
+bool GameHost::Screenshot(const std::string& path, std::string& error) {
+    static engine::DrawList drawList;
+    Engine::Get().Render(drawList);
+    return engine::RenderToPng(drawList, engine::Screen::width, engine::Screen::height, path, &error);
+}

@@ -1,0 +1,51 @@
+// One run of the game, shared by the window, the headless loop and the
+// scenario runner: data folder, log, save store, resources and services set
+// up; the first scene built; then frames, focus changes, quit, the state dump
+// and screenshots.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Options.h"
+
+namespace engine {
+class PreferenceStore;
+}
+
+class GameHost {
+public:
+    explicit GameHost(const Options& options);
+    ~GameHost();
+
+    // Prepares everything and creates the first scene. False (with `error`) if
+    // the run cannot start at all.
+    bool Boot(std::string& error);
+
+    // One frame: UI event dispatch on the input fed so far, then the engine step.
+    void Frame(float dt);
+    void FocusChanged(bool focus);
+    void Quit();
+    bool HasQuit() const { return quit_; }
+
+    nlohmann::ordered_json Dump() const;
+    bool Screenshot(const std::string& path, std::string& error);
+
+    const std::string& DataDir() const { return dataDir_; }
+    engine::PreferenceStore& Store() { return *store_; }
+    int MessageCount(const std::string& name) const;
+
+private:
+    void BuildFirstScene();
+    Options options_;
+    std::string dataDir_;
+    std::unique_ptr<engine::PreferenceStore> store_;
+    std::map<std::string, int> messageCounts_;
+    bool quit_ = false;
+};
+
+// Resolves the data folder (the given one or the platform's) and creates it
+// (owner-only). Empty with `error` set when that fails.
+std::string PrepareDataDir(const std::string& requested, std::string& error);

@@ -1,0 +1,134 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+template <class T>
+bool ParseNumber(const std::string& s, T& out) {
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc() && r.ptr == e;
+}
+}  // namespace
+
+std::string UsageText() {
+    return "usage: airroutes [options]\n"
+           "       airroutes prefs list|get KEY|set KEY int|float|string VALUE|delete KEY [--data-dir DIR]\n"
+           "\n"
+           "options:\n"
+           "  --headless          run without a window, at a fixed frame time\n"
+           "  --script FILE       (headless) run a scenario script, exit 0 when every expect holds\n"
+           "  --seed N            make the shared random generator repeatable\n"
+           "  --data-dir DIR      where the save store, log and analytics live\n"
+           "  --resources DIR     where the game's resources are (default: next to the binary)\n"
+           "  --dt SECONDS        frame time of headless runs (default 1/60)\n"
+           "  --fps N             frames per second in the window (default 60)\n"
+           "  --ads MODE          simulated ads: sim, always or never (default sim)\n"
+           "  --size WxH          window size in pixels (default 540x960)\n"
+           "  --seconds S         (headless, no script) stop after S seconds of game time\n"
+           "  --verbose           (headless) also print the log to standard error\n"
+           "  --help              this text\n";
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
+    Options o;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    size_t i = 0;
+    if (!args.empty() && args[0] == "prefs") {
+        o.prefsTool = true;
+        i = 1;
+    }
+    auto need = [&](const std::string& flag) -> std::optional<std::string> {
+        if (i + 1 >= args.size()) {
+            error = flag + " needs a value";
+            return std::nullopt;
+        }
+        return args[++i];
+    };
+    for (; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--data-dir") {
+            auto v = need(a);
+            if (!v) return std::nullopt;
+            o.dataDir = *v;
+        } else if (o.prefsTool) {
+            o.prefsArgs.push_back(a);
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--script") {
+            auto v = need(a);
+            if (!v) return std::nullopt;
+            o.script = *v;
+        } else if (a == "--seed") {
+            auto v = need(a);
+            uint32_t s = 0;
+            if (!v || !ParseNumber(*v, s)) {
+                if (v) error = "--seed needs a whole number, got '" + *v + "'";
+                return std::nullopt;
+            }
+            o.seed = s;
+        } else if (a == "--resources") {
+            auto v = need(a);
+            if (!v) return std::nullopt;
+            o.resourcesDir = *v;
+        } else if (a == "--dt") {
+            auto v = need(a);
+            float d = 0;
+            if (!v || !ParseNumber(*v, d) || !(d > 0.0f) || d > 1.0f) {
+                if (v) error = "--dt needs seconds between 0 and 1, got '" + *v + "'";
+                return std::nullopt;
+            }
+            o.dt = d;
+        } else if (a == "--fps") {
+            auto v = need(a);
+            int f = 0;
+            if (!v || !ParseNumber(*v, f) || f < 1 || f > 1000) {
+                if (v) error = "--fps needs a number from 1 to 1000, got '" + *v + "'";
+                return std::nullopt;
+            }
+            o.fps = f;
+        } else if (a == "--ads") {
+            auto v = need(a);
+            if (!v) return std::nullopt;
+            if (*v != "sim" && *v != "always" && *v != "never") {
+                error = "--ads must be sim, always or never, got '" + *v + "'";
+                return std::nullopt;
+            }
+            o.ads = *v;
+        } else if (a == "--size") {
+            auto v = need(a);
+            if (!v) return std::nullopt;
+            const auto x = v->find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v->substr(0, x), w) || !ParseNumber(v->substr(x + 1), h) ||
+                w < 100 || h < 100) {
+                error = "--size needs WIDTHxHEIGHT, got '" + *v + "'";
+                return std::nullopt;
+            }
+            o.width = w;
+            o.height = h;
+        } else if (a == "--seconds") {
+            auto v = need(a);
+            double s = 0;
+            if (!v || !ParseNumber(*v, s) || s < 0) {
+                if (v) error = "--seconds needs a number of seconds, got '" + *v + "'";
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else {
+            error = "unknown argument '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    if (!o.script.empty() && !o.headless) {
+        error = "--script runs headless: add --headless";
+        return std::nullopt;
+    }
+    return o;
+}

@@ -1,0 +1,27 @@
+// The command line of `airroutes`.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool headless = false;
+    std::string script;        // --script FILE (headless scenario)
+    std::optional<uint32_t> seed;
+    std::string dataDir;       // --data-dir DIR; empty = the platform's per-user folder
+    std::string resourcesDir;  // --resources DIR; empty = next to the binary
+    float dt = 1.0f / 60.0f;   // --dt SECONDS, the fixed frame time of headless runs
+    int fps = 60;              // --fps N, frame pacing
+    std::string ads = "sim";   // --ads sim|always|never
+    int width = 540;
+    int height = 960;
+    bool verbose = false;      // headless: echo the log to standard error
+    double seconds = 0.0;      // headless without a script: stop after this much game time (0 = until killed)
+    bool help = false;
+    std::vector<std::string> prefsArgs;  // `airroutes prefs ...`
+    bool prefsTool = false;
+};
+
+// Parses argv; on a bad argument returns nullopt and sets `error`.
+std::optional<Options> ParseOptions(int argc, char** argv, std::string& error);
+std::string UsageText();

@@ -1,0 +1,413 @@
+#include "app/ScenarioRunner.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include "app/GameHost.h"
+#include "app/ScenarioTaps.h"
+#include "core/ScenarioHooks.h"
+#include "platform/input/Input.h"
+#include "platform/render/Screen.h"
+#include "platform/services/AdNetwork.h"
+#include "platform/time/WallClock.h"
+
+using engine::Input;
+using engine::Vector2;
+using nlohmann::ordered_json;
+
+namespace {
+
+std::vector<std::string> SplitWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::istringstream in(line);
+    std::string w;
+    while (in >> w) words.push_back(w);
+    return words;
+}
+
+// '#' starts a comment at the start of a line or after a blank, outside double quotes.
+void StripComment(std::string& line) {
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"') quoted = !quoted;
+        if (line[i] == '#' && !quoted && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+            line.erase(i);
+            return;
+        }
+    }
+}
+
+// The text after the first `n` words of the line, blanks inside kept.
+std::string RestAfterWords(const std::string& line, int n) {
+    size_t i = 0;
+    for (int w = 0; w < n; ++w) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        while (i < line.size() && line[i] != ' ' && line[i] != '\t') ++i;
+    }
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    std::string rest = line.substr(i);
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
+    return rest;
+}
+
+bool ToDouble(const std::string& s, double& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool ToInt(const std::string& s, int& out) {
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// Follows "a.b.0.c" into the dump; nullptr when a step is missing.
+const ordered_json* Walk(const ordered_json& root, const std::string& path) {
+    const ordered_json* cur = &root;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t dot = path.find('.', start);
+        if (dot == std::string::npos) dot = path.size();
+        const std::string step = path.substr(start, dot - start);
+        if (cur->is_object()) {
+            auto it = cur->find(step);
+            if (it == cur->end()) return nullptr;
+            cur = &*it;
+        } else if (cur->is_array()) {
+            int idx = 0;
+            if (!ToInt(step, idx) || idx < 0 || static_cast<size_t>(idx) >= cur->size()) return nullptr;
+            cur = &(*cur)[static_cast<size_t>(idx)];
+        } else {
+            return nullptr;
+        }
+        start = dot + 1;
+    }
+    return cur;
+}
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(GameHost& host, float dt, std::ostream& err) : host_(host), dt_(dt), err_(err) {}
+
+void ScenarioRunner::Frame() {
+    host_.Frame(dt_);
+    engine::WallClock::Advance(dt_);
+    Input::BeginFrame();
+}
+
+void ScenarioRunner::Frames(int n) {
+    for (int i = 0; i < n && !host_.HasQuit(); ++i) Frame();
+}
+
+int ScenarioRunner::RunFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        err_ << "cannot read script " << path << "\n";
+        return 1;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return RunText(ss.str(), path);
+}
+
+int ScenarioRunner::RunText(const std::string& text, const std::string& sourceName) {
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    while (!ended_ && std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        StripComment(line);
+        const auto words = SplitWords(line);
+        if (words.empty()) continue;
+        rawLine_ = line;
+        std::string why;
+        if (!RunLine(words, why)) {
+            err_ << sourceName << ":" << lineNo << ": " << line << "\n  " << why << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& why) {
+    const std::string& cmd = w[0];
+    auto argc = [&](size_t lo, size_t hi) {
+        if (w.size() - 1 < lo || w.size() - 1 > hi) {
+            why = fmt::format("{} takes {} argument(s)", cmd, lo == hi ? std::to_string(lo) : fmt::format("{} to {}", lo, hi));
+            return false;
+        }
+        return true;
+    };
+    auto num = [&](size_t i, double& out) {
+        if (!ToDouble(w[i], out)) {
+            why = fmt::format("'{}' is not a number", w[i]);
+            return false;
+        }
+        return true;
+    };
+    auto whole = [&](size_t i, int& out) {
+        if (!ToInt(w[i], out)) {
+            why = fmt::format("'{}' is not a whole number", w[i]);
+            return false;
+        }
+        return true;
+    };
+
+    if (cmd == "wait") {
+        double s = 0;
+        if (!argc(1, 1) || !num(1, s)) return false;
+        // Whole frames of the fixed frame time; the tolerance keeps 1 s at 1/60 s = 60 frames
+        // although 1/60 is not exact in a float.
+        const int n = static_cast<int>(std::floor(s / dt_ + 1e-3));
+        Frames(n);
+        return true;
+    }
+    if (cmd == "frames") {
+        int n = 0;
+        if (!argc(1, 1) || !whole(1, n)) return false;
+        Frames(n);
+        return true;
+    }
+    if (cmd == "press" || cmd == "move" || cmd == "release") {
+        double x = 0, y = 0;
+        if (!argc(2, 2) || !num(1, x) || !num(2, y)) return false;
+        const Vector2 p{static_cast<float>(x), static_cast<float>(y)};
+        if (cmd == "press") Input::MouseDown(0, p);
+        else if (cmd == "move") Input::MouseMove(p);
+        else Input::MouseUp(0, p);
+        Frame();
+        return true;
+    }
+    if (cmd == "drag") {
+        double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        int steps = 10;
+        if (!argc(4, 5) || !num(1, x1) || !num(2, y1) || !num(3, x2) || !num(4, y2)) return false;
+        if (w.size() == 6 && (!whole(5, steps) || steps < 1)) {
+            if (why.empty()) why = "drag needs at least one step";
+            return false;
+        }
+        const Vector2 a{static_cast<float>(x1), static_cast<float>(y1)}, b{static_cast<float>(x2), static_cast<float>(y2)};
+        Input::MouseDown(0, a);
+        Frame();
+        for (int i = 1; i <= steps; ++i) {
+            Input::MouseMove(Vector2::LerpUnclamped(a, b, static_cast<float>(i) / static_cast<float>(steps)));
+            Frame();
+        }
+        Input::MouseUp(0, b);
+        Frame();
+        return true;
+    }
+    if (cmd == "pinch") {
+        double d0 = 0, d1 = 0;
+        int frames = 10;
+        if (!argc(2, 3) || !num(1, d0) || !num(2, d1)) return false;
+        if (w.size() == 4 && (!whole(3, frames) || frames < 1)) {
+            if (why.empty()) why = "pinch needs at least one frame";
+            return false;
+        }
+        const Vector2 c{static_cast<float>(engine::Screen::width) * 0.5f, static_cast<float>(engine::Screen::height) * 0.5f};
+        auto at = [&](double d, int finger) {
+            const float h = static_cast<float>(d) * 0.5f;
+            return finger == 0 ? Vector2{c.x - h, c.y} : Vector2{c.x + h, c.y};
+        };
+        Input::TouchEvent(0, engine::TouchPhase::Began, at(d0, 0));
+        Input::TouchEvent(1, engine::TouchPhase::Began, at(d0, 1));
+        Frame();
+        for (int i = 1; i <= frames; ++i) {
+            const double d = d0 + (d1 - d0) * static_cast<double>(i) / frames;
+            Input::TouchEvent(0, engine::TouchPhase::Moved, at(d, 0));
+            Input::TouchEvent(1, engine::TouchPhase::Moved, at(d, 1));
+            Frame();
+        }
+        Input::TouchEvent(0, engine::TouchPhase::Ended, at(d1, 0));
+        Input::TouchEvent(1, engine::TouchPhase::Ended, at(d1, 1));
+        Frame();
+        return true;
+    }
+    if (cmd == "tap") {
+        if (!argc(2, 2)) return false;
+        return Tap(w[1], w[2], why);
+    }
+    if (cmd == "tap-airport") {
+        int n = 0;
+        if (!argc(2, 2) || !whole(1, n)) return false;
+        return TapAirport(n, w[2], why);
+    }
+    if (cmd == "drag-airports") {
+        int a = 0, b = 0;
+        if (!argc(2, 2) || !whole(1, a) || !whole(2, b)) return false;
+        return DragAirports(a, b, why);
+    }
+    if (cmd == "clock") {
+        if (!argc(1, 1)) return false;
+        const std::string& v = w[1];
+        double s = 0;
+        if (v.size() > 1 && (v[0] == '+' || v[0] == '-') && ToDouble(v.substr(1), s)) {
+            engine::WallClock::Simulate(engine::WallClock::NowSeconds() + (v[0] == '+' ? s : -s));
+            return true;
+        }
+        if (v.size() > 1 && v[0] == '=' && ToDouble(v.substr(1), s)) {
+            engine::WallClock::Simulate(s);
+            return true;
+        }
+        why = "clock takes +SECONDS, -SECONDS or =UNIXTIME";
+        return false;
+    }
+    if (cmd == "focus") {
+        if (!argc(1, 1)) return false;
+        if (w[1] == "lost") host_.FocusChanged(false);
+        else if (w[1] == "gained") host_.FocusChanged(true);
+        else {
+            why = "focus takes lost or gained";
+            return false;
+        }
+        return true;
+    }
+    if (cmd == "quit") {
+        if (!argc(0, 0)) return false;
+        host_.Quit();
+        ended_ = true;
+        return true;
+    }
+    if (cmd == "ads") {
+        if (!argc(1, 1)) return false;
+        auto mode = engine::ParseAdMode(w[1]);
+        if (!mode) {
+            why = "ads takes ready, none or sim";
+            return false;
+        }
+        engine::AdNetwork::Get().SetMode(*mode);
+        return true;
+    }
+    if (cmd == "dump") {
+        if (!argc(1, 1)) return false;
+        std::ofstream out(w[1]);
+        if (!out) {
+            why = "cannot write " + w[1];
+            return false;
+        }
+        out << host_.Dump().dump(2) << "\n";
+        return static_cast<bool>(out) || (why = "cannot write " + w[1], false);
+    }
+    if (cmd == "screenshot") {
+        if (!argc(1, 1)) return false;
+        return host_.Screenshot(w[1], why);
+    }
+    if (cmd == "expect") {
+        if (w.size() < 4) {
+            why = "expect takes PATH OP VALUE";
+            return false;
+        }
+        return Expect(host_.Dump(), w[1], w[2], RestAfterWords(rawLine_, 3), why);
+    }
+    why = "unknown command '" + cmd + "'";
+    return false;
+}
+
+bool ScenarioRunner::Expect(const ordered_json& dump, const std::string& path, const std::string& op,
+                            const std::string& value, std::string& why) {
+    const ordered_json* got = Walk(dump, path);
+    if (!got) {
+        why = fmt::format("{} is not in the dump", path);
+        return false;
+    }
+    // The expected value: JSON when it parses ("1500", "true", "null", "\"a b\""), else plain text.
+    ordered_json want = ordered_json::parse(value, nullptr, false);
+    if (want.is_discarded()) want = value;
+    const std::string gotText = got->is_string() ? got->get<std::string>() : got->dump();
+    auto fail = [&](const char* rel) {
+        why = fmt::format("expected {} {} {}, got {}", path, rel, value, gotText);
+        return false;
+    };
+    if (op == "contains") {
+        const std::string needle = want.is_string() ? want.get<std::string>() : want.dump();
+        if (got->is_string()) return got->get<std::string>().find(needle) != std::string::npos || fail("contains");
+        if (got->is_array()) {
+            for (const auto& e : *got) {
+                if (e == want) return true;
+                if (e.is_string() && e.get<std::string>().find(needle) != std::string::npos) return true;
+            }
+            return fail("contains");
+        }
+        if (got->is_object()) return got->contains(needle) || fail("contains");
+        return fail("contains");
+    }
+    auto numeric = [](const ordered_json& j, double& out) {
+        if (j.is_number()) {
+            out = j.get<double>();
+            return true;
+        }
+        if (j.is_string()) return ToDouble(j.get<std::string>(), out);
+        if (j.is_boolean()) {
+            out = j.get<bool>() ? 1.0 : 0.0;
+            return true;
+        }
+        return false;
+    };
+    double a = 0, b = 0;
+    const bool bothNumbers = numeric(*got, a) && numeric(want, b) && !(got->is_string() && want.is_string());
+    if (op == "==" || op == "!=") {
+        bool equal = bothNumbers ? a == b : (*got == want || gotText == value);
+        if (op == "==") return equal || fail("==");
+        return !equal || fail("!=");
+    }
+    if (!bothNumbers) {
+        why = fmt::format("{} {} {}: both sides must be numbers, got {}", path, op, value, gotText);
+        return false;
+    }
+    if (op == "<") return a < b || fail("<");
+    if (op == "<=") return a <= b || fail("<=");
+    if (op == ">") return a > b || fail(">");
+    if (op == ">=") return a >= b || fail(">=");
+    why = "unknown comparison '" + op + "' (use ==, !=, <, <=, >, >=, contains)";
+    return false;
+}
+
+bool ScenarioRunner::TapAirport(int n, const std::string& path, std::string& why) {
+    if (!ScenarioHooks::airportPanel) {
+        why = "there are no airports in the game yet";
+        return false;
+    }
+    engine::GameObject* panel = ScenarioHooks::airportPanel(n);
+    if (!panel) {
+        why = fmt::format("there is no airport {}", n);
+        return false;
+    }
+    return TapButtonAt(panel, path, fmt::format("airport {}", n), why, [this] { Frame(); });
+}
+
+bool ScenarioRunner::Tap(const std::string& window, const std::string& path, std::string& why) {
+    engine::GameObject* root = OpenWindowObject(window, why);
+    if (!root) return false;
+    return TapButtonAt(root, path, window, why, [this] { Frame(); });
+}
+
+bool ScenarioRunner::DragAirports(int a, int b, std::string& why) {
+    if (!ScenarioHooks::airportScreenPoint) {
+        why = "there are no airports in the game yet";
+        return false;
+    }
+    auto pa = ScenarioHooks::airportScreenPoint(a);
+    auto pb = ScenarioHooks::airportScreenPoint(b);
+    if (!pa || !pb) {
+        why = fmt::format("there is no airport {}", pa ? b : a);
+        return false;
+    }
+    // Press on A, cross the map in small steps (one move a frame), release on B.
+    const float dist = Vector2::Distance(*pa, *pb);
+    const int steps = std::max(8, static_cast<int>(dist / 12.0f));
+    Input::MouseDown(0, *pa);
+    Frame();
+    for (int i = 1; i <= steps; ++i) {
+        Input::MouseMove(Vector2::LerpUnclamped(*pa, *pb, static_cast<float>(i) / static_cast<float>(steps)));
+        Frame();
+    }
+    Input::MouseUp(0, *pb);
+    Frame();
+    return true;
+}

@@ -1,0 +1,5 @@
+#include "core/AutoRecycle.h"
+
+#include "core/ObjectPool.h"
+
+void AutoRecycle::OnParticleSystemStopped() { ObjectPool::Instance().Recycle(gameObject(), true); }

@@ -1,0 +1,64 @@
+#include "core/Launch.h"
+
+#include <clocale>
+#include <locale>
+
+#include "core/CoDelegator.h"
+#include "core/GameStateMgr.h"
+#include "core/ObjectPool.h"
+#include "core/Send.h"
+#include "core/SettingsMgr.h"
+#include "core/SoundMgr.h"
+#include "platform/log/Log.h"
+#include "platform/render/Screen.h"
+
+using engine::Log;
+
+void Launch::Awake() {
+    Log::Info(" Launch Awake Begin......");
+    Log::Info(" VormelFrameWork Version:0.1.5");
+    // The game's culture is "en-US": a point as decimal separator and no
+    // grouping, everywhere, whatever the machine's locale says.
+    std::setlocale(LC_ALL, "C");
+    std::locale::global(std::locale::classic());
+    if (!gameObject()->GetComponent<CoDelegator>()) gameObject()->AddComponent<CoDelegator>();
+    if (!gameObject()->GetComponent<SoundMgr>()) gameObject()->AddComponent<SoundMgr>();
+    engine::Screen::sleepTimeoutNever = true;
+    engine::Screen::vSyncCount = 0;
+    gameObject()->dontDestroyOnLoad = true;
+}
+
+void Launch::Start() { InitClient(); }
+
+void Launch::InitClient() {
+    GameStateMgr::Instance().SwitchState(GameState::Loading);
+    // The reference tables load here once they ship with the game.
+    InitLogic();
+}
+
+void Launch::InitLogic() {
+    // The order is binding: later managers read the state of earlier ones.
+    ObjectPool::Instance().Init();
+    // player level, wallet, score, boosts, missions, rating, spin, CEOs, shop,
+    // tasks, sign-in and tutorial start here, in that order
+    SettingsMgr::Instance().Init();
+    // offline earnings, world, world view, camera and route input follow
+    GameStateMgr::Instance().SwitchState(GameState::Battle);
+}
+
+void Launch::Update() {
+    // route input, then the world, then the boosts, once they are in the game
+}
+
+void Launch::LateUpdate() {
+    // the camera follows here
+}
+
+void Launch::OnApplicationFocus(bool focus) {
+    // Offline accounting pauses on focus loss and resumes on focus gain.
+    if (!focus) SaveData();
+}
+
+void Launch::OnApplicationQuit() { SaveData(); }
+
+void Launch::SaveData() { Send::SendMsg(SendType::SaveGame); }

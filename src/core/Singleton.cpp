@@ -1,0 +1,16 @@
+#include "core/Singleton.h"
+
+namespace {
+std::vector<std::function<void()>>& Resets() {
+    static std::vector<std::function<void()>> r;
+    return r;
+}
+}  // namespace
+
+void Singletons::RegisterReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
+
+void Singletons::ResetAllForTests() {
+    auto resets = std::move(Resets());
+    Resets().clear();
+    for (auto it = resets.rbegin(); it != resets.rend(); ++it) (*it)();
+}

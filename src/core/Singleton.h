@@ -1,0 +1,37 @@
+// Process-wide managers created on first access. Instance() constructs the
+// one T with its parameterless constructor and returns it for the rest of the
+// run. Tests that need a fresh run call Singletons::ResetAllForTests().
+#pragma once
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ISingleton {
+public:
+    virtual ~ISingleton() = default;
+};
+
+namespace Singletons {
+// Drops every instance, newest first (tests only; the game never does this).
+void ResetAllForTests();
+void RegisterReset(std::function<void()> reset);
+}  // namespace Singletons
+
+template <class T>
+class Singleton : public ISingleton {
+public:
+    static T& Instance() {
+        if (!instance_) {
+            instance_ = std::make_unique<T>();
+            Singletons::RegisterReset([] { instance_.reset(); });
+        }
+        return *instance_;
+    }
+    static bool HasInstance() { return instance_ != nullptr; }
+
+protected:
+    Singleton() = default;
+
+private:
+    static inline std::unique_ptr<T> instance_;
+};

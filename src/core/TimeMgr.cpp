@@ -1,0 +1,41 @@
+#include "core/TimeMgr.h"
+
+#include <cfenv>
+#include <cmath>
+
+#include "core/GameEnums.h"
+#include "core/LocalSave.h"
+#include "core/Send.h"
+#include "platform/time/Time.h"
+#include "platform/time/WallClock.h"
+
+int64_t TimeMgr::RoundHalfEven(double v) {
+    const int old = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(v);
+    std::fesetround(old);
+    return static_cast<int64_t>(r);
+}
+
+int64_t TimeMgr::GetTimeStamp(bool bflag) {
+    const double seconds = engine::WallClock::NowSeconds();
+    return RoundHalfEven(bflag ? seconds : seconds * 1000.0);
+}
+
+void TimeMgr::SetCountMinute(int v) {
+    m_countMinute = v;
+    LocalSave::SetInt(COUNT_MINUTE_KEY, v);
+}
+
+void TimeMgr::Init() { m_countMinute = LocalSave::GetInt(COUNT_MINUTE_KEY, 0); }
+
+void TimeMgr::Update() {
+    const double income = IncomeSource() ? IncomeSource()() : 0.0;
+    if (income == 0.0) return;
+    countTime += engine::Time::deltaTime;
+    if (countTime >= 60.0f) {
+        SetCountMinute(m_countMinute + 1);
+        countTime = 0.0f;
+        Send::Post(SendType::MissionValueAdd, MissionType::PlayTime, 1.0, int32_t{0});
+    }
+}

@@ -1,1 +1,0 @@
-namespace sdl_anchor { int value = 0; }

@@ -1,0 +1,41 @@
+// Turns a frame's DrawList into pixels on an SDL_Renderer (a window's or an
+// off-screen surface's): triangle batches through SDL_RenderGeometry, sprite
+// textures loaded once per sprite id, text through a texture cache. The draw
+// list is in bottom-left-origin pixels; SDL's origin is top-left, so every y
+// becomes outputHeight - y.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/math/Color.h"
+#include "platform/render/DrawList.h"
+
+struct SDL_Renderer;
+
+namespace engine {
+
+class DrawListRenderer {
+public:
+    // `renderer` is not owned and must outlive this object. `fontPath` is the
+    // UI font; without one, text commands draw nothing (logged once).
+    DrawListRenderer(SDL_Renderer* renderer, std::string fontPath);
+    ~DrawListRenderer();
+    DrawListRenderer(const DrawListRenderer&) = delete;
+    DrawListRenderer& operator=(const DrawListRenderer&) = delete;
+
+    // Clears the target with `clear`, then draws the commands in order.
+    // Does not present.
+    void Draw(const DrawList& list, const Color& clear = Color::Black());
+
+    // Cache statistics, for tests and diagnostics.
+    size_t cachedTextCount() const;
+    uint64_t textRenderCount() const;
+    size_t cachedSpriteCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

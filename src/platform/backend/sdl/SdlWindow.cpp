@@ -1,0 +1,292 @@
+#include "platform/backend/sdl/SdlWindow.h"
+
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+#include "platform/backend/sdl/DrawListRenderer.h"
+#include "platform/backend/sdl/PngFile.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/log/Log.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Screen.h"
+#include "platform/resources/Resources.h"
+#include "platform/time/Time.h"
+
+namespace engine {
+
+namespace {
+
+bool Fail(std::string* error, std::string text) {
+    if (error) *error = std::move(text);
+    return false;
+}
+
+bool EnvSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+// Picks the video driver before SDL starts, unless the user chose one. With
+// no display variable at all SDL would walk through every driver it has
+// (printing Wayland errors, or grabbing the console through KMS/DRM), so that
+// case is refused up front.
+bool PrepareVideoDriver(std::string* why) {
+    if (EnvSet("SDL_VIDEODRIVER")) return true;
+    const bool x11 = EnvSet("DISPLAY"), wayland = EnvSet("WAYLAND_DISPLAY");
+    if (!x11 && !wayland) return Fail(why, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    // Only X: do not fall through to other drivers when the X server is gone.
+    if (x11 && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    return true;
+}
+
+bool StartVideo(std::string* why) {
+    if (!PrepareVideoDriver(why)) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        const char* display = std::getenv("DISPLAY");
+        return Fail(why, fmt::format("cannot open the display{}: {}",
+                                     display && *display ? fmt::format(" {}", display) : std::string{},
+                                     SDL_GetError()));
+    }
+    return true;
+}
+
+int MouseButton(Uint8 sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return 0;
+        case SDL_BUTTON_RIGHT: return 1;
+        case SDL_BUTTON_MIDDLE: return 2;
+        default: return -1;
+    }
+}
+
+std::string ScreenshotName(const std::string& dir, int64_t frame) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    const std::string name = fmt::format("airroutes-{:04}{:02}{:02}-{:02}{:02}{:02}-{}.png", tm.tm_year + 1900,
+                                         tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, frame);
+    return dir.empty() ? name : fmt::format("{}/{}", dir, name);
+}
+
+void SaveShot(SDL_Renderer* renderer, const std::string& path) {
+    std::string err;
+    if (SaveRendererPng(renderer, path, &err))
+        Log::Info(fmt::format("Screenshot saved to {}", path));
+    else
+        Log::Warning(fmt::format("Screenshot failed: {}", err));
+}
+
+// The open window, its renderer and the per-frame state of the event pump.
+class SdlWindow {
+public:
+    ~SdlWindow() {
+        drawer_.reset();  // textures go before their renderer
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    bool Open(const WindowOptions& opt, std::string* error) {
+        // The mouse stays a mouse; fingers also drive the pointer (see SdlWindow.h).
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+        // The loop paces frames itself; never wait for the display's refresh.
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+        if (!StartVideo(error)) return false;
+        videoStarted_ = true;
+
+        const int w = opt.width > 0 ? opt.width : 540, h = opt.height > 0 ? opt.height : 960;
+        window_ = SDL_CreateWindow(opt.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window_) return Fail(error, fmt::format("cannot create the window: {}", SDL_GetError()));
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+        if (!renderer_) {
+            Log::Info(fmt::format("No accelerated renderer ({}); drawing in software", SDL_GetError()));
+            renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (!renderer_) return Fail(error, fmt::format("cannot create a renderer: {}", SDL_GetError()));
+        SDL_RendererInfo info{};
+        if (SDL_GetRendererInfo(renderer_, &info) == 0) Log::Info(fmt::format("Renderer: {}", info.name));
+        // The game never lets the screen dim or sleep while it runs.
+        SDL_DisableScreenSaver();
+        drawer_ = std::make_unique<DrawListRenderer>(renderer_,
+                                                     opt.fontPath.empty() ? Resources::FontPath() : opt.fontPath);
+        UpdateSize();
+        return true;
+    }
+
+    void Run(const WindowOptions& opt, WindowCallbacks& cb) {
+        const uint64_t freq = SDL_GetPerformanceFrequency();
+        const uint64_t period = opt.fps > 0 ? freq / static_cast<uint64_t>(opt.fps) : 0;
+        const float nominalDt = opt.fps > 0 ? 1.0f / static_cast<float>(opt.fps) : 1.0f / 60.0f;
+        DrawList list;
+        Engine& engine = Engine::Get();
+        if (cb.onStart) cb.onStart();
+
+        uint64_t lastStart = 0;
+        long frames = 0;
+        for (;;) {
+            const uint64_t frameStart = SDL_GetPerformanceCounter();
+            float dt = nominalDt;
+            if (lastStart != 0) dt = static_cast<float>(static_cast<double>(frameStart - lastStart) / freq);
+            lastStart = frameStart;
+            // A stall (dragging the window, a debugger) must not become one huge game step.
+            dt = std::clamp(dt, 0.0001f, 0.1f);
+
+            Input::BeginFrame();
+            if (!PumpEvents(cb)) break;
+            if (cb.beforeStep) cb.beforeStep();
+            engine.Step(dt);
+            engine.Render(list);
+            drawer_->Draw(list, opt.clearColor);
+
+            // Screenshots read the frame back before present, while it is still whole.
+            if (cb.wantScreenshot) {
+                const std::string path = cb.wantScreenshot();
+                if (!path.empty()) SaveShot(renderer_, path);
+            }
+            if (f12_) {
+                f12_ = false;
+                SaveShot(renderer_, ScreenshotName(opt.screenshotDir, Time::frameCount));
+            }
+            SDL_RenderPresent(renderer_);
+            if (cb.afterFrame) cb.afterFrame();
+
+            ++frames;
+            if (engine.quitRequested || (opt.maxFrames > 0 && frames >= opt.maxFrames)) break;
+            if (period > 0) WaitUntil(frameStart + period, freq);
+        }
+        if (cb.onQuit) cb.onQuit();
+    }
+
+private:
+    void UpdateSize() {
+        SDL_GetWindowSize(window_, &winW_, &winH_);
+        if (SDL_GetRendererOutputSize(renderer_, &outW_, &outH_) != 0) {
+            outW_ = winW_;
+            outH_ = winH_;
+        }
+        Screen::width = outW_;
+        Screen::height = outH_;
+    }
+
+    Vector2 MousePoint(int x, int y) const { return WindowPointToScreen(static_cast<float>(x), static_cast<float>(y),
+                                                                        winW_, winH_, outW_, outH_); }
+
+    Vector2 FingerPoint(float nx, float ny) const {
+        const float w = static_cast<float>(outW_), h = static_cast<float>(outH_);
+        return {std::clamp(nx, 0.0f, 1.0f) * w, (1.0f - std::clamp(ny, 0.0f, 1.0f)) * h};
+    }
+
+    void ReportFocus(WindowCallbacks& cb, bool focused) {
+        // Window managers can repeat focus events; the game hears each change once.
+        if (focused == focused_) return;
+        focused_ = focused;
+        if (cb.onFocus) cb.onFocus(focused);
+    }
+
+    // Returns false when the application is asked to quit.
+    bool PumpEvents(WindowCallbacks& cb) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT: return false;
+                case SDL_WINDOWEVENT:
+                    switch (e.window.event) {
+                        case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        case SDL_WINDOWEVENT_RESIZED: UpdateSize(); break;
+                        case SDL_WINDOWEVENT_FOCUS_LOST: ReportFocus(cb, false); break;
+                        case SDL_WINDOWEVENT_FOCUS_GAINED: ReportFocus(cb, true); break;
+                        default: break;
+                    }
+                    break;
+                case SDL_MOUSEMOTION: Input::MouseMove(MousePoint(e.motion.x, e.motion.y)); break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP: {
+                    const int b = MouseButton(e.button.button);
+                    if (b < 0) break;
+                    const Vector2 p = MousePoint(e.button.x, e.button.y);
+                    if (e.type == SDL_MOUSEBUTTONDOWN)
+                        Input::MouseDown(b, p);
+                    else
+                        Input::MouseUp(b, p);
+                    break;
+                }
+                case SDL_MOUSEWHEEL: {
+                    float y = e.wheel.preciseY;
+                    if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+                    Input::Wheel(y);
+                    break;
+                }
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    const TouchPhase phase = e.type == SDL_FINGERDOWN   ? TouchPhase::Began
+                                             : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                                      : TouchPhase::Moved;
+                    // Finger ids are small per-device numbers; keep them non-negative ints.
+                    const int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
+                    Input::TouchEvent(id, phase, FingerPoint(e.tfinger.x, e.tfinger.y));
+                    break;
+                }
+                case SDL_KEYDOWN:
+                    if (e.key.keysym.sym == SDLK_F12 && e.key.repeat == 0) f12_ = true;
+                    break;
+                default: break;
+            }
+        }
+        return true;
+    }
+
+    // Sleeps most of the remaining frame time and spins the last stretch,
+    // because SDL_Delay may overshoot by a millisecond or more.
+    static void WaitUntil(uint64_t deadline, uint64_t freq) {
+        const uint64_t spin = freq / 1000;  // last millisecond
+        for (;;) {
+            const uint64_t now = SDL_GetPerformanceCounter();
+            if (now >= deadline) return;
+            const uint64_t left = deadline - now;
+            if (left > spin)
+                SDL_Delay(static_cast<Uint32>((left - spin) * 1000 / freq));
+            else if (left > freq / 2000)
+                SDL_Delay(0);  // yield; wakes far sooner than a millisecond sleep
+        }
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<DrawListRenderer> drawer_;
+    bool videoStarted_ = false;
+    int winW_ = 0, winH_ = 0, outW_ = 0, outH_ = 0;
+    bool focused_ = true;  // a fresh window is taken to have focus
+    bool f12_ = false;
+};
+
+}  // namespace
+
+Vector2 WindowPointToScreen(float x, float y, int winW, int winH, int outW, int outH) {
+    const float sx = winW > 0 ? static_cast<float>(outW) / static_cast<float>(winW) : 1.0f;
+    const float sy = winH > 0 ? static_cast<float>(outH) / static_cast<float>(winH) : 1.0f;
+    return {x * sx, static_cast<float>(outH) - (y + 1.0f) * sy};
+}
+
+bool RunWindowed(const WindowOptions& opt, WindowCallbacks& cb, std::string* error) {
+    SdlWindow window;
+    if (!window.Open(opt, error)) return false;
+    window.Run(opt, cb);
+    return true;
+}
+
+bool HasDisplay(std::string* why) {
+    if (!StartVideo(why)) return false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,118 @@
+#pragma once
+// PreferenceStore: the player's persistent key-value store (int32, float32 or
+// string per key). Reads and writes act on memory at once; Commit() puts the
+// changes since the last commit on disk in one SQLite transaction.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+enum class PrefKind { Int, Float, String };
+
+// One stored value; only the field of `kind` is meaningful.
+struct PrefValue {
+    PrefKind kind = PrefKind::Int;
+    int32_t i = 0;
+    float f = 0.0f;
+    std::string s;
+
+    static PrefValue Int(int32_t v) { return {PrefKind::Int, v, 0.0f, {}}; }
+    static PrefValue Float(float v) { return {PrefKind::Float, 0, v, {}}; }
+    static PrefValue String(std::string v) { return {PrefKind::String, 0, 0.0f, std::move(v)}; }
+
+    // Same kind and same value; floats compare by bit pattern, so -0 != +0
+    // and a NaN equals itself.
+    bool operator==(const PrefValue& other) const;
+};
+
+class PreferenceStore {
+public:
+    // A store that lives only as long as the object; Commit() does nothing.
+    static PreferenceStore InMemory();
+
+    // Opens (or creates) the store file at `path`. Never fails: a file that is
+    // damaged or not a store is moved aside and replaced by a fresh one, and
+    // when no file can be used at all the store falls back to memory. Either
+    // case is reported through Log::Error.
+    static PreferenceStore OpenFile(const std::string& path);
+
+    PreferenceStore(PreferenceStore&&) noexcept;
+    PreferenceStore& operator=(PreferenceStore&&) noexcept;
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+    // Commits what is pending and closes the file.
+    ~PreferenceStore();
+
+    bool HasKey(std::string_view key) const;
+    // Null when absent. Valid until the next write or delete of any key.
+    const PrefValue* Find(std::string_view key) const;
+    // Empty when the key is absent or holds another kind.
+    std::optional<int32_t> GetInt(std::string_view key) const;
+    std::optional<float> GetFloat(std::string_view key) const;
+    std::optional<std::string> GetString(std::string_view key) const;
+
+    // Writing a key replaces both its value and its kind.
+    void SetInt(std::string_view key, int32_t value);
+    void SetFloat(std::string_view key, float value);
+    void SetString(std::string_view key, std::string_view value);
+    void Set(std::string_view key, PrefValue value);
+    // Returns whether the key existed.
+    bool DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    std::size_t Count() const;
+    // Every entry, sorted by key.
+    std::vector<std::pair<std::string, PrefValue>> Entries() const;
+
+    // Writes every change since the last successful commit in one
+    // transaction. Returns at once when nothing changed. On failure the error
+    // is logged (once per run of failures) and the changes stay pending for
+    // the next call; it never throws. True when nothing is left pending.
+    bool Commit();
+    // Commit() and then fold the write-ahead log into the main file; for
+    // focus loss and quit, never per frame.
+    bool Checkpoint();
+    bool HasPendingChanges() const;
+
+    // False for InMemory() and for a file store that fell back to memory.
+    bool IsPersistent() const;
+    // The path given to OpenFile(), empty for InMemory().
+    const std::string& Path() const { return m_path; }
+    // Whether OpenFile() found a damaged file and moved it aside.
+    bool RecoveredFromCorruption() const { return !m_setAsidePath.empty(); }
+    // Where the damaged file went, empty when nothing was moved.
+    const std::string& SetAsidePath() const { return m_setAsidePath; }
+
+    class SqliteFile; // the on-disk backing, defined in the .cpp
+
+private:
+    struct Slot {
+        PrefValue value;
+        bool present = true; // false: deleted, row still to be removed on disk
+        bool dirty = false;
+    };
+    using Map = std::map<std::string, Slot, std::less<>>;
+
+    PreferenceStore();
+    Slot& Touch(std::string_view key);
+    const Slot* FindSlot(std::string_view key) const;
+
+    Map m_slots;
+    std::size_t m_count = 0;      // present slots
+    std::size_t m_dirtyCount = 0; // slots with dirty == true
+    bool m_deleteAllPending = false;
+    std::string m_path;
+    std::string m_setAsidePath;
+    std::unique_ptr<SqliteFile> m_file; // null: memory only
+    int m_failedCommits = 0;      // current run of failed commits
+};
+
+} // namespace engine

@@ -1,0 +1,212 @@
+#include "platform/render/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/json/JsonFields.h"
+#include "platform/render/AlphaTarget.h"
+#include "platform/render/AnimationEventListener.h"
+#include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
+
+namespace engine {
+
+namespace {
+std::vector<Animator*>& Registry() {
+    static std::vector<Animator*> r;
+    return r;
+}
+
+void AlphaToTree(GameObject* go, float a) {
+    for (const auto& c : go->components())
+        if (!c->IsDestroyPending())
+            if (auto* t = dynamic_cast<IAlphaTarget*>(c.get())) t->OnAnimatorAlpha(a);
+    for (const auto& ch : go->children()) AlphaToTree(ch.get(), a);
+}
+}  // namespace
+
+void Animator::AddClip(AnimationClip clip) {
+    const int i = IndexOf(clip.name);
+    if (i >= 0)
+        clips_[static_cast<size_t>(i)] = std::move(clip);
+    else
+        clips_.push_back(std::move(clip));
+}
+
+int Animator::IndexOf(std::string_view name) const {
+    for (size_t i = 0; i < clips_.size(); ++i)
+        if (clips_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+const AnimationClip* Animator::FindClip(std::string_view name) const {
+    const int i = IndexOf(name);
+    return i >= 0 ? &clips_[static_cast<size_t>(i)] : nullptr;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+    if (const int i = IndexOf(name); i >= 0) pending_ = i;
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+    if (pending_ >= 0 && clips_[static_cast<size_t>(pending_)].name == name) pending_ = -1;
+}
+
+bool Animator::Play(std::string_view name) {
+    const int i = IndexOf(name);
+    if (i < 0) return false;
+    pending_ = -1;
+    Begin(i);
+    return true;
+}
+
+void Animator::Stop() {
+    playing_ = false;
+    pending_ = -1;
+}
+
+bool Animator::IsPlaying(std::string_view name) const {
+    if (pending_ >= 0) return clips_[static_cast<size_t>(pending_)].name == name;
+    return playing_ && currentClip() == name;
+}
+
+std::string_view Animator::currentClip() const {
+    return current_ >= 0 ? std::string_view(clips_[static_cast<size_t>(current_)].name) : std::string_view();
+}
+
+void Animator::Begin(int index) {
+    current_ = index;
+    time_ = 0.0f;
+    playing_ = true;
+    eventCursor_ = 0;
+    ++serial_;
+    if (!clips_[static_cast<size_t>(index)].scale.empty() && !ownsScale_ && gameObject()) {
+        baseScale_ = transform().localScale();
+        ownsScale_ = true;
+    }
+    Apply(0.0f);
+}
+
+void Animator::Apply(float t) {
+    if (!gameObject() || current_ < 0) return;
+    const AnimationClip& c = clips_[static_cast<size_t>(current_)];
+    Transform& tr = transform();
+    if (!c.position.empty()) {
+        const Vector3 off = c.position.Sample(t, c.smooth);
+        tr.SetLocalPosition(tr.localPosition() + off - appliedPosition_);
+        appliedPosition_ = off;
+    }
+    if (!c.rotation.empty()) {
+        const Vector3 rot = c.rotation.Sample(t, c.smooth);
+        tr.SetLocalEulerAngles(tr.localEulerAngles() + rot - appliedRotation_);
+        appliedRotation_ = rot;
+    }
+    if (!c.scale.empty()) tr.SetLocalScale(Vector3::Scale(baseScale_, c.scale.Sample(t, c.smooth)));
+    if (!c.alpha.empty()) SendAlpha(c.alpha.Sample(t, c.smooth).x);
+}
+
+void Animator::SendAlpha(float a) {
+    alphaTouched_ = true;
+    AlphaToTree(gameObject(), a);
+}
+
+bool Animator::FireEvents(float upTo, unsigned serial) {
+    while (current_ >= 0) {
+        const AnimationClip& c = clips_[static_cast<size_t>(current_)];
+        if (eventCursor_ >= c.events.size() || c.events[eventCursor_].time > upTo) break;
+        const AnimationEvent& e = c.events[eventCursor_++];
+        // By index: a listener may add components to the object.
+        const auto& comps = gameObject()->components();
+        for (size_t i = 0; i < comps.size(); ++i) {
+            Component* comp = comps[i].get();
+            if (comp->IsDestroyPending()) continue;
+            if (auto* l = dynamic_cast<IAnimationEventListener*>(comp)) l->OnAnimationEvent(c.name, e.name);
+            if (serial_ != serial || !IsActiveAndEnabled()) return false;
+        }
+    }
+    return true;
+}
+
+void Animator::Step(float dt) {
+    if (pending_ >= 0) {
+        const int p = pending_;
+        pending_ = -1;
+        Begin(p);
+    }
+    if (!playing_ || current_ < 0) return;
+    const unsigned serial = serial_;
+    const AnimationClip& c = clips_[static_cast<size_t>(current_)];
+    const float duration = c.duration;
+    float t = time_ + std::max(dt, 0.0f) * speed;
+
+    if (c.loop && duration > 0.0f) {
+        if (t >= duration) {
+            if (!FireEvents(duration, serial)) return;  // the rest of this cycle's events
+            t = std::fmod(t, duration);
+            eventCursor_ = 0;
+        }
+        time_ = t;
+        Apply(t);
+        FireEvents(t, serial);
+        return;
+    }
+
+    if (t < duration) {
+        time_ = t;
+        Apply(t);
+        FireEvents(t, serial);
+        return;
+    }
+
+    time_ = duration;
+    Apply(duration);
+    if (!FireEvents(duration, serial)) return;
+    playing_ = false;
+    const std::string_view finished = currentClip();
+    if (onClipComplete) onClipComplete(finished);
+    if (serial_ != serial || !IsActiveAndEnabled()) return;
+    // Back to the idle loop, if there is one and it was not the clip that ended.
+    const int def = IndexOf(defaultClip);
+    if (def >= 0 && def != current_ && clips_[static_cast<size_t>(def)].loop) Begin(def);
+}
+
+void Animator::StepAll() {
+    // Handlers may enable, disable or create animators: walk a copy and
+    // re-check each one (components are freed only at the end of the frame).
+    static std::vector<Animator*> batch;
+    batch.assign(Registry().begin(), Registry().end());
+    for (Animator* a : batch)
+        if (a->IsActiveAndEnabled()) a->Step(a->unscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
+}
+
+void Animator::OnEnable() {
+    auto& r = Registry();
+    if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+    if (!defaultClip.empty()) Play(defaultClip);
+}
+
+void Animator::OnDisable() {
+    auto& r = Registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    Transform& tr = transform();
+    tr.SetLocalPosition(tr.localPosition() - appliedPosition_);
+    if (!(appliedRotation_ == Vector3{})) tr.SetLocalEulerAngles(tr.localEulerAngles() - appliedRotation_);
+    if (ownsScale_) tr.SetLocalScale(baseScale_);
+    if (alphaTouched_) AlphaToTree(gameObject(), 1.0f);
+    appliedPosition_ = appliedRotation_ = {};
+    ownsScale_ = alphaTouched_ = false;
+    playing_ = false;
+    pending_ = -1;
+}
+
+void Animator::LoadFields(const nlohmann::json& j) {
+    defaultClip = jsonf::String(j, "defaultClip", defaultClip);
+    unscaledTime = jsonf::Bool(j, "unscaledTime", unscaledTime);
+    speed = jsonf::Float(j, "speed", speed);
+    if (const auto* m = jsonf::Member(j, "clips"); m && m->is_object())
+        for (auto it = m->begin(); it != m->end(); ++it) AddClip(AnimationClip::FromJson(it.key(), it.value()));
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+// Plays named clips (AnimationClip) on its object: a trigger such as "Unlock"
+// or "Close" starts the clip of that name, an optional default clip plays
+// whenever the object is enabled (and, when it loops, resumes after any other
+// clip ends: idle bob, spin).
+//
+// What it writes, so that the game can still move the object: position and
+// rotation tracks are offsets added on top of wherever the object is (each
+// frame adds only the change), scale tracks multiply the scale the object had
+// when the animator first animated it. Alpha goes to every IAlphaTarget
+// component on the object and its children (world renderers; a UI
+// CanvasGroup can implement the interface). Disabling the animator takes its
+// offsets back off, restores the scale and sets alpha to 1, as a game engine
+// resets animated values when the animator goes away.
+//
+// Clips advance in FramePhase::AfterUpdate at order 50 on Time::deltaTime, or
+// on unscaled time when unscaledTime is set. Clip events go to the object's
+// IAnimationEventListener components; onClipComplete hears every one-shot clip
+// that reaches its end.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/Vector3.h"
+#include "platform/render/AnimationClip.h"
+#include "platform/scene/Component.h"
+
+namespace engine {
+
+class Animator : public Component {
+    AR_COMPONENT(Animator)
+public:
+    std::string defaultClip;
+    bool unscaledTime = false;
+    float speed = 1.0f;
+    std::function<void(std::string_view clip)> onClipComplete;
+
+    // Replaces a clip of the same name.
+    void AddClip(AnimationClip clip);
+    const AnimationClip* FindClip(std::string_view name) const;
+    const std::vector<AnimationClip>& clips() const { return clips_; }
+
+    // The clip of that name starts at the next animator step (a later trigger
+    // in the same frame wins); unknown names are ignored.
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    // Starts the clip now, at its first frame; false for an unknown name.
+    bool Play(std::string_view name);
+    // Holds the current pose.
+    void Stop();
+
+    // A clip is running or a trigger waits for the next step.
+    bool IsPlaying() const { return playing_ || pending_ >= 0; }
+    bool IsPlaying(std::string_view name) const;
+    // Name of the running (or last) clip; empty before any.
+    std::string_view currentClip() const;
+    float clipTime() const { return time_; }
+
+    // Advances by dt seconds (the frame step calls it with the frame time).
+    void Step(float dt);
+    static void StepAll();
+
+    void LoadFields(const nlohmann::json& j) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    int IndexOf(std::string_view name) const;
+    void Begin(int index);
+    void Apply(float t);
+    // False when an event handler started another clip or disabled the animator.
+    bool FireEvents(float upTo, unsigned serial);
+    void SendAlpha(float a);
+
+    std::vector<AnimationClip> clips_;
+    int current_ = -1;
+    int pending_ = -1;
+    float time_ = 0.0f;
+    bool playing_ = false;
+    size_t eventCursor_ = 0;
+    unsigned serial_ = 0;  // bumps on every clip start
+
+    // What this animator has put on the transform.
+    Vector3 appliedPosition_;
+    Vector3 appliedRotation_;
+    Vector3 baseScale_{1, 1, 1};
+    bool ownsScale_ = false;
+    bool alphaTouched_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,227 @@
+#include "platform/tween/RoutineRunner.h"
+
+#include <cstdio>
+
+#include <fmt/core.h>
+
+#include "platform/time/Time.h"
+
+namespace engine {
+
+namespace {
+// Absorbs float rounding of accumulated frame times (60 x 1/60 s is one second).
+constexpr double kTimeEpsilon = 1e-5;
+
+bool IsEmptyToken(const std::weak_ptr<bool>& w) {
+    const std::weak_ptr<bool> empty;
+    return !w.owner_before(empty) && !empty.owner_before(w);
+}
+
+bool SameOwner(const std::weak_ptr<bool>& a, const std::weak_ptr<bool>& b) {
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+bool TokenDead(const std::weak_ptr<bool>& w) {
+    const auto p = w.lock();
+    return !p || !*p;
+}
+
+void PrintError(const std::string& name, std::exception_ptr error) {
+    std::string what = "unknown exception";
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    fmt::print(stderr, "routine '{}' stopped by an exception: {}\n", name, what);
+}
+}  // namespace
+
+RoutineRunner& RoutineRunner::Get() {
+    static RoutineRunner r;
+    return r;
+}
+
+RoutineRunner::RoutineRunner() : onError_(PrintError) {}
+
+void RoutineRunner::SetErrorHandler(ErrorHandler handler) {
+    onError_ = handler ? std::move(handler) : ErrorHandler(PrintError);
+}
+
+RoutineHandle RoutineRunner::Start(Routine routine, std::string name, std::weak_ptr<bool> ownerToken) {
+    if (!routine.Valid() || routine.Done()) return {};
+    const bool hasOwner = !IsEmptyToken(ownerToken);
+    if (hasOwner && TokenDead(ownerToken)) return {};
+    Routine::promise_type& p = routine.h_.promise();
+    p.ownState.leaf = routine.h_;
+    Entry e;
+    e.id = ++nextId_;
+    e.name = std::move(name);
+    e.owner = std::move(ownerToken);
+    e.hasOwner = hasOwner;
+    e.routine = std::move(routine);
+    const uint64_t id = e.id;
+    // Registered before the first step so that the step can find and stop itself.
+    entries_.push_back(std::move(e));
+    Resume(entries_.size() - 1);
+    Compact();
+    return {id};
+}
+
+void RoutineRunner::Resume(size_t index) {
+    Routine::Handle root = entries_[index].routine.h_;
+    Routine::State& state = root.promise().ownState;
+    state.kind = Routine::WaitKind::None;
+    state.until = nullptr;
+    const uint64_t previous = current_;
+    current_ = entries_[index].id;
+    ++busy_;
+    state.leaf.resume();  // exceptions stay inside: unhandled_exception keeps them
+    --busy_;
+    current_ = previous;
+    // entries_ may have grown (and moved) during the step; the index still holds.
+    if (!root.done()) return;
+    entries_[index].stopped = true;
+    if (std::exception_ptr error = root.promise().error) Report(index, error);
+}
+
+void RoutineRunner::Report(size_t index, std::exception_ptr error) {
+    const std::string name = entries_[index].name;
+    ++busy_;
+    if (onError_) onError_(name, error);
+    --busy_;
+}
+
+bool RoutineRunner::OwnerGone(const Entry& e) const { return e.hasOwner && TokenDead(e.owner); }
+
+bool RoutineRunner::IsDue(size_t index, double dt, double unscaledDt) {
+    Routine::State& s = entries_[index].routine.h_.promise().ownState;
+    if (s.sinceFrame == Time::frameCount) return false;  // began this frame
+    switch (s.kind) {
+        case Routine::WaitKind::None:
+        case Routine::WaitKind::NextFrame:
+            return true;
+        case Routine::WaitKind::Seconds:
+            s.elapsed += dt;
+            return s.elapsed + kTimeEpsilon >= s.seconds;
+        case Routine::WaitKind::SecondsRealtime:
+            s.elapsed += unscaledDt;
+            return s.elapsed + kTimeEpsilon >= s.seconds;
+        case Routine::WaitKind::Until: {
+            const std::function<bool()>* until = s.until;
+            bool due = true;
+            try {
+                ++busy_;
+                due = !until || !*until || (*until)();
+                --busy_;
+            } catch (...) {
+                --busy_;
+                entries_[index].stopped = true;
+                Report(index, std::current_exception());
+                return false;
+            }
+            return due && !entries_[index].stopped;
+        }
+    }
+    return true;
+}
+
+void RoutineRunner::Update() {
+    ++busy_;
+    const double dt = Time::deltaTime;
+    const double unscaledDt = Time::unscaledDeltaTime;
+    // Routines started during the pass are appended past `n`; their first step
+    // already ran and their waits begin in this frame.
+    const size_t n = entries_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (entries_[i].stopped) continue;
+        if (OwnerGone(entries_[i])) {
+            entries_[i].stopped = true;
+            continue;
+        }
+        if (IsDue(i, dt, unscaledDt)) Resume(i);
+    }
+    --busy_;
+    Compact();
+}
+
+bool RoutineRunner::Stop(RoutineHandle handle) {
+    if (!handle.IsValid()) return false;
+    for (Entry& e : entries_) {
+        if (e.id != handle.id) continue;
+        if (e.stopped) return false;
+        e.stopped = true;
+        Compact();
+        return true;
+    }
+    return false;
+}
+
+int RoutineRunner::StopByName(std::string_view name) {
+    if (name.empty()) return 0;
+    int count = 0;
+    for (Entry& e : entries_)
+        if (!e.stopped && e.name == name) {
+            e.stopped = true;
+            ++count;
+        }
+    Compact();
+    return count;
+}
+
+int RoutineRunner::StopOwner(const std::weak_ptr<bool>& ownerToken) {
+    if (IsEmptyToken(ownerToken)) return 0;
+    int count = 0;
+    for (Entry& e : entries_)
+        if (!e.stopped && e.hasOwner && SameOwner(e.owner, ownerToken)) {
+            e.stopped = true;
+            ++count;
+        }
+    Compact();
+    return count;
+}
+
+int RoutineRunner::StopAll() {
+    int count = 0;
+    for (Entry& e : entries_)
+        if (!e.stopped) {
+            e.stopped = true;
+            ++count;
+        }
+    Compact();
+    return count;
+}
+
+bool RoutineRunner::IsRunning(RoutineHandle handle) const {
+    if (!handle.IsValid()) return false;
+    for (const Entry& e : entries_)
+        if (e.id == handle.id) return !e.stopped && !OwnerGone(e);
+    return false;
+}
+
+int RoutineRunner::Count() const {
+    int count = 0;
+    for (const Entry& e : entries_)
+        if (!e.stopped && !OwnerGone(e)) ++count;
+    return count;
+}
+
+void RoutineRunner::Compact() {
+    if (busy_ != 0) return;
+    ++busy_;  // freeing a frame runs destructors of its locals
+    size_t out = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].stopped) {
+            graveyard_.push_back(std::move(entries_[i].routine));
+        } else {
+            if (out != i) entries_[out] = std::move(entries_[i]);
+            ++out;
+        }
+    }
+    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(out), entries_.end());
+    graveyard_.clear();
+    --busy_;
+}
+
+}  // namespace engine

@@ -1,0 +1,241 @@
+#include "platform/tween/Tween.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/math/Mathf.h"
+#include "platform/math/Quaternion.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/tween/TweenDriver.h"
+#include "platform/tween/TweenManager.h"
+
+namespace engine {
+
+namespace {
+
+float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+Vector2 Lerp(Vector2 a, Vector2 b, float t) { return Vector2::LerpUnclamped(a, b, t); }
+Vector3 Lerp(const Vector3& a, const Vector3& b, float t) { return Vector3::LerpUnclamped(a, b, t); }
+Color Lerp(const Color& a, const Color& b, float t) {
+    return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
+}
+
+float Distance(float a, float b) { return std::fabs(b - a); }
+float Distance(Vector2 a, Vector2 b) { return Vector2::Distance(a, b); }
+float Distance(const Vector3& a, const Vector3& b) { return Vector3::Distance(a, b); }
+float Distance(const Color& a, const Color& b) {
+    const float dr = b.r - a.r, dg = b.g - a.g, db = b.b - a.b, da = b.a - a.a;
+    return std::sqrt(dr * dr + dg * dg + db * db + da * da);
+}
+
+template <class T>
+class ValueDriver final : public TweenDriver {
+public:
+    ValueDriver(std::function<T()> get, std::function<void(T)> set, T end)
+        : get_(std::move(get)), set_(std::move(set)), end_(end) {}
+    float Begin() override {
+        start_ = get_();
+        return Distance(start_, end_);
+    }
+    void Apply(float t, int cycles) override {
+        // The exact end points, not a lerp that may round next to them.
+        if (cycles == 0 && t == 1.0f)
+            set_(end_);
+        else if (cycles == 0 && t == 0.0f)
+            set_(start_);
+        else
+            set_(Lerp(start_, end_, static_cast<float>(cycles) + t));
+    }
+
+private:
+    std::function<T()> get_;
+    std::function<void(T)> set_;
+    T start_{};
+    T end_;
+};
+
+template <class T>
+Tweener MakeValue(std::function<T()> getter, std::function<void(T)> setter, T end, float duration,
+                  const void* target, std::weak_ptr<bool> alive) {
+    return TweenManager::Get().Create(
+        std::make_unique<ValueDriver<T>>(std::move(getter), std::move(setter), end), duration, target,
+        std::move(alive));
+}
+
+std::weak_ptr<bool> TokenOf(const Transform& t) {
+    return t.gameObject() ? t.gameObject()->AliveToken() : std::weak_ptr<bool>{};
+}
+
+class EulerDriver final : public TweenDriver {
+public:
+    EulerDriver(Transform& t, Vector3 end, bool local) : t_(t), end_(end), local_(local) {}
+    float Begin() override {
+        start_ = local_ ? t_.localEulerAngles() : t_.eulerAngles();
+        delta_ = {Mathf::DeltaAngle(start_.x, end_.x), Mathf::DeltaAngle(start_.y, end_.y),
+                  Mathf::DeltaAngle(start_.z, end_.z)};
+        return std::max({std::fabs(delta_.x), std::fabs(delta_.y), std::fabs(delta_.z)});
+    }
+    void Apply(float t, int cycles) override {
+        const Vector3 e = (cycles == 0 && t == 1.0f) ? end_ : start_ + delta_ * (static_cast<float>(cycles) + t);
+        if (local_)
+            t_.SetLocalEulerAngles(e);
+        else
+            t_.SetEulerAngles(e);
+    }
+
+private:
+    Transform& t_;
+    Vector3 end_;
+    bool local_;
+    Vector3 start_{};
+    Vector3 delta_{};
+};
+
+class LookAtDriver final : public TweenDriver {
+public:
+    LookAtDriver(Transform& t, Vector3 point, Vector3 up) : t_(t), point_(point), up_(up) {}
+    float Begin() override {
+        start_ = t_.rotation();
+        const Vector3 d = point_ - t_.position();
+        end_ = d.SqrMagnitude() > 1e-12f ? Quaternion::LookRotation(d, up_) : start_;
+        return Quaternion::Angle(start_, end_);
+    }
+    void Apply(float t, int /*cycles*/) override {
+        t_.SetRotation(t == 1.0f ? end_ : Quaternion::Slerp(start_, end_, t));
+    }
+
+private:
+    Transform& t_;
+    Vector3 point_;
+    Vector3 up_;
+    Quaternion start_{};
+    Quaternion end_{};
+};
+
+class PathDriver final : public TweenDriver {
+public:
+    PathDriver(Transform& t, std::vector<Vector3> waypoints, PathType type, bool local)
+        : t_(t), waypoints_(std::move(waypoints)), type_(type), local_(local) {
+        curve_.Reserve(waypoints_.size() + 1);
+    }
+    float Begin() override {
+        curve_.Build(local_ ? t_.localPosition() : t_.position(), waypoints_, type_);
+        return curve_.Length();
+    }
+    void Apply(float t, int cycles) override {
+        const Vector3 shift = cycles == 0 ? Vector3{}
+                                          : (curve_.points().back() - curve_.points().front()) *
+                                                static_cast<float>(cycles);
+        const Vector3 p = curve_.Evaluate(t);
+        if (local_)
+            t_.SetLocalPosition(p + shift);
+        else
+            t_.SetPosition(p + shift);
+        if (lookAhead_ > 0.0f) Face(std::clamp(t, 0.0f, 1.0f), p);
+    }
+    void SetLookAhead(float ahead) override { lookAhead_ = std::clamp(ahead, 0.0f, 0.5f); }
+
+private:
+    void Face(float t, const Vector3& p) {
+        // Near the end there is nothing ahead: keep the direction of arrival.
+        const Vector3 d = t + lookAhead_ <= 1.0f ? curve_.Evaluate(t + lookAhead_) - p
+                                                 : p - curve_.Evaluate(t - lookAhead_);
+        if (d.SqrMagnitude() < 1e-12f) return;
+        const Quaternion q = Quaternion::LookRotation(d);
+        if (local_)
+            t_.SetLocalRotation(q);
+        else
+            t_.SetRotation(q);
+    }
+
+    Transform& t_;
+    std::vector<Vector3> waypoints_;
+    PathType type_;
+    bool local_;
+    float lookAhead_ = 0.0f;
+    PathCurve curve_;
+};
+
+Tweener MakeTransform(Transform& t, std::unique_ptr<TweenDriver> d, float duration) {
+    return TweenManager::Get().Create(std::move(d), duration, &t, TokenOf(t));
+}
+
+}  // namespace
+
+namespace Tweens {
+
+Tweener To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
+           const void* target, std::weak_ptr<bool> alive) {
+    return MakeValue<float>(std::move(getter), std::move(setter), end, duration, target, std::move(alive));
+}
+Tweener To(std::function<Vector2()> getter, std::function<void(Vector2)> setter, Vector2 end, float duration,
+           const void* target, std::weak_ptr<bool> alive) {
+    return MakeValue<Vector2>(std::move(getter), std::move(setter), end, duration, target, std::move(alive));
+}
+Tweener To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 end, float duration,
+           const void* target, std::weak_ptr<bool> alive) {
+    return MakeValue<Vector3>(std::move(getter), std::move(setter), end, duration, target, std::move(alive));
+}
+Tweener To(std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration,
+           const void* target, std::weak_ptr<bool> alive) {
+    return MakeValue<Color>(std::move(getter), std::move(setter), end, duration, target, std::move(alive));
+}
+Tweener ToField(float& field, float end, float duration, const void* target, std::weak_ptr<bool> alive) {
+    float* f = &field;
+    return MakeValue<float>([f] { return *f; }, [f](float v) { *f = v; }, end, duration, target,
+                            std::move(alive));
+}
+
+int Kill(const void* target, bool complete) { return TweenManager::Get().Kill(target, complete); }
+int KillAll() { return TweenManager::Get().KillAll(); }
+bool IsTweening(const void* target) { return TweenManager::Get().IsTweening(target); }
+int ActiveCount() { return TweenManager::Get().ActiveCount(); }
+
+}  // namespace Tweens
+
+Tweener DOMove(Transform& t, Vector3 end, float duration) {
+    Transform* p = &t;
+    return Tweens::To([p] { return p->position(); }, [p](Vector3 v) { p->SetPosition(v); }, end, duration, p,
+                      TokenOf(t));
+}
+
+Tweener DOLocalMove(Transform& t, Vector3 end, float duration) {
+    Transform* p = &t;
+    return Tweens::To([p] { return p->localPosition(); }, [p](Vector3 v) { p->SetLocalPosition(v); }, end,
+                      duration, p, TokenOf(t));
+}
+
+Tweener DOScale(Transform& t, Vector3 end, float duration) {
+    Transform* p = &t;
+    return Tweens::To([p] { return p->localScale(); }, [p](Vector3 v) { p->SetLocalScale(v); }, end, duration,
+                      p, TokenOf(t));
+}
+
+Tweener DOScale(Transform& t, float uniformEnd, float duration) {
+    return DOScale(t, Vector3{uniformEnd, uniformEnd, uniformEnd}, duration);
+}
+
+Tweener DORotate(Transform& t, Vector3 eulerEnd, float duration) {
+    return MakeTransform(t, std::make_unique<EulerDriver>(t, eulerEnd, false), duration);
+}
+
+Tweener DOLocalRotate(Transform& t, Vector3 eulerEnd, float duration) {
+    return MakeTransform(t, std::make_unique<EulerDriver>(t, eulerEnd, true), duration);
+}
+
+Tweener DOLookAt(Transform& t, Vector3 worldPoint, float duration, Vector3 up) {
+    return MakeTransform(t, std::make_unique<LookAtDriver>(t, worldPoint, up), duration);
+}
+
+Tweener DOPath(Transform& t, std::vector<Vector3> waypoints, float duration, PathType type) {
+    return MakeTransform(t, std::make_unique<PathDriver>(t, std::move(waypoints), type, false), duration);
+}
+
+Tweener DOLocalPath(Transform& t, std::vector<Vector3> waypoints, float duration, PathType type) {
+    return MakeTransform(t, std::make_unique<PathDriver>(t, std::move(waypoints), type, true), duration);
+}
+
+int DOKill(Transform& t, bool complete) { return Tweens::Kill(&t, complete); }
+
+}  // namespace engine

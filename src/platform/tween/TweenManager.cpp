@@ -1,0 +1,303 @@
+#include "platform/tween/TweenManager.h"
+
+#include <algorithm>
+
+#include "platform/time/Time.h"
+
+namespace engine {
+
+namespace {
+// Absorbs float rounding of accumulated frame times (60 x 1/60 s is one second).
+constexpr double kTimeEpsilon = 1e-5;
+
+bool IsEmptyToken(const std::weak_ptr<bool>& w) {
+    const std::weak_ptr<bool> empty;
+    return !w.owner_before(empty) && !empty.owner_before(w);
+}
+}  // namespace
+
+TweenManager& TweenManager::Get() {
+    static TweenManager m;
+    return m;
+}
+
+Tweener TweenManager::Create(std::unique_ptr<TweenDriver> driver, float duration, const void* target,
+                             std::weak_ptr<bool> alive) {
+    uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(records_.size());
+        records_.emplace_back();
+        free_.reserve(records_.size());
+    }
+    TweenRecord& r = records_[slot];
+    r = TweenRecord{};
+    r.serial = ++nextSerial_;
+    r.alive = true;
+    r.createdFrame = Time::frameCount;
+    r.durationArg = duration;
+    r.duration = std::max(0.0f, duration);
+    r.target = target;
+    r.hasToken = !IsEmptyToken(alive);
+    r.token = std::move(alive);
+    r.driver = std::move(driver);
+    active_.push_back(slot);
+    ++live_;
+    return Tweener(this, slot, r.serial);
+}
+
+TweenRecord* TweenManager::Find(uint32_t slot, uint64_t serial) {
+    if (serial == 0 || slot >= records_.size()) return nullptr;
+    TweenRecord& r = records_[slot];
+    return r.alive && r.serial == serial ? &r : nullptr;
+}
+
+const TweenRecord* TweenManager::Find(uint32_t slot, uint64_t serial) const {
+    return const_cast<TweenManager*>(this)->Find(slot, serial);
+}
+
+bool TweenManager::TargetAlive(const TweenRecord& r) const {
+    if (!r.hasToken) return true;
+    const auto p = r.token.lock();
+    return p && *p;
+}
+
+void TweenManager::Die(TweenRecord& r) {
+    if (!r.alive) return;
+    r.alive = false;
+    --live_;
+}
+
+bool TweenManager::StartRecord(TweenRecord& r) {
+    r.started = true;
+    const float distance = r.driver->Begin();
+    if (!r.alive) return false;
+    if (r.speedBased) r.duration = r.durationArg > 0.0f ? distance / r.durationArg : 0.0;
+    return true;
+}
+
+void TweenManager::ApplyProgress(TweenRecord& r, double raw) {
+    const float u = static_cast<float>(std::clamp(raw, 0.0, 1.0));
+    float t;
+    int cycles = 0;
+    switch (r.loopType) {
+        case LoopType::Yoyo:
+            t = (r.cycle % 2 != 0) ? EvaluateEase(r.ease, 1.0f - u) : EvaluateEase(r.ease, u);
+            break;
+        case LoopType::Incremental:
+            t = EvaluateEase(r.ease, u);
+            cycles = r.cycle;
+            break;
+        case LoopType::Restart:
+        default:
+            t = EvaluateEase(r.ease, u);
+            break;
+    }
+    r.driver->Apply(t, cycles);
+}
+
+void TweenManager::Finish(TweenRecord& r) {
+    float t = 1.0f;
+    int cycles = 0;
+    if (r.loopType == LoopType::Yoyo && r.cycle % 2 != 0) t = 0.0f;
+    if (r.loopType == LoopType::Incremental) cycles = r.cycle;
+    r.driver->Apply(t, cycles);
+    if (!r.alive) return;
+    if (r.onUpdate) r.onUpdate();
+    if (!r.alive) return;
+    Die(r);
+    // Moved out so that the callback may start tweens or kill this one freely.
+    std::function<void()> done = std::move(r.onComplete);
+    r.onComplete = nullptr;
+    if (done) done();
+}
+
+void TweenManager::Advance(TweenRecord& r, double dt) {
+    if (!TargetAlive(r)) {
+        Die(r);
+        return;
+    }
+    double step = dt;
+    if (!r.started) {
+        r.delayElapsed += dt;
+        if (r.delayElapsed + kTimeEpsilon < r.delay) return;
+        step = std::max(0.0, r.delayElapsed - r.delay);
+        if (!StartRecord(r)) return;
+    }
+    r.elapsed += step;
+    while (r.elapsed + kTimeEpsilon >= r.duration) {
+        if (r.loops >= 0 && r.cycle + 1 >= r.loops) {
+            Finish(r);
+            return;
+        }
+        ++r.cycle;
+        if (r.duration <= kTimeEpsilon) {
+            r.elapsed = 0.0;
+            break;  // an endless zero-length loop turns once per frame
+        }
+        r.elapsed = std::max(0.0, r.elapsed - r.duration);
+    }
+    ApplyProgress(r, r.duration > 0.0 ? r.elapsed / r.duration : 1.0);
+    if (r.alive && r.onUpdate) r.onUpdate();
+}
+
+void TweenManager::Update() {
+    ++busy_;
+    const int64_t frame = Time::frameCount;
+    const double scaled = Time::deltaTime;
+    const double unscaled = Time::unscaledDeltaTime;
+    // Tweens created during the pass are appended past `n` and wait for the next frame.
+    const size_t n = active_.size();
+    for (size_t i = 0; i < n && i < active_.size(); ++i) {
+        TweenRecord& r = records_[active_[i]];
+        if (!r.alive || r.paused || r.createdFrame == frame) continue;
+        Advance(r, r.unscaled ? unscaled : scaled);
+    }
+    --busy_;
+    Compact();
+}
+
+void TweenManager::CompleteRecord(TweenRecord& r) {
+    ++busy_;
+    if (!TargetAlive(r)) {
+        Die(r);
+    } else if (r.started || StartRecord(r)) {
+        Finish(r);
+    }
+    --busy_;
+}
+
+int TweenManager::Kill(const void* target, bool complete) {
+    if (!target) return 0;
+    int count = 0;
+    const size_t n = active_.size();
+    for (size_t i = 0; i < n && i < active_.size(); ++i) {
+        TweenRecord& r = records_[active_[i]];
+        if (!r.alive || r.target != target) continue;
+        ++count;
+        if (complete)
+            CompleteRecord(r);
+        else
+            Die(r);
+    }
+    return count;
+}
+
+int TweenManager::KillAll() {
+    int count = 0;
+    for (uint32_t slot : active_) {
+        TweenRecord& r = records_[slot];
+        if (!r.alive) continue;
+        ++count;
+        Die(r);
+    }
+    Compact();
+    return count;
+}
+
+bool TweenManager::IsTweening(const void* target) const {
+    if (!target) return false;
+    for (uint32_t slot : active_) {
+        const TweenRecord& r = records_[slot];
+        if (r.alive && r.target == target) return true;
+    }
+    return false;
+}
+
+void TweenManager::Compact() {
+    if (busy_ != 0) return;
+    ++busy_;  // releasing captures may run user destructors
+    size_t out = 0;
+    for (size_t i = 0; i < active_.size(); ++i) {
+        const uint32_t slot = active_[i];
+        TweenRecord& r = records_[slot];
+        if (r.alive) {
+            active_[out++] = slot;
+            continue;
+        }
+        r.driver.reset();
+        r.onComplete = nullptr;
+        r.onUpdate = nullptr;
+        r.token.reset();
+        free_.push_back(slot);
+    }
+    active_.resize(out);
+    --busy_;
+}
+
+// --- Tweener -----------------------------------------------------------------
+
+TweenRecord* Tweener::Record() const { return manager_ ? manager_->Find(slot_, serial_) : nullptr; }
+
+Tweener Tweener::SetEase(Ease ease) const {
+    if (TweenRecord* r = Record()) r->ease = ease;
+    return *this;
+}
+
+Tweener Tweener::SetDelay(float seconds) const {
+    if (TweenRecord* r = Record()) r->delay = std::max(0.0f, seconds);
+    return *this;
+}
+
+Tweener Tweener::SetLoops(int loops, LoopType type) const {
+    if (TweenRecord* r = Record()) {
+        r->loops = loops < 0 ? -1 : std::max(1, loops);
+        r->loopType = type;
+    }
+    return *this;
+}
+
+Tweener Tweener::SetSpeedBased(bool on) const {
+    if (TweenRecord* r = Record()) r->speedBased = on;
+    return *this;
+}
+
+Tweener Tweener::SetUpdate(bool unscaledTime) const {
+    if (TweenRecord* r = Record()) r->unscaled = unscaledTime;
+    return *this;
+}
+
+Tweener Tweener::OnComplete(std::function<void()> fn) const {
+    if (TweenRecord* r = Record()) r->onComplete = std::move(fn);
+    return *this;
+}
+
+Tweener Tweener::OnUpdate(std::function<void()> fn) const {
+    if (TweenRecord* r = Record()) r->onUpdate = std::move(fn);
+    return *this;
+}
+
+Tweener Tweener::SetLookAhead(float ahead) const {
+    if (TweenRecord* r = Record()) r->driver->SetLookAhead(ahead);
+    return *this;
+}
+
+void Tweener::Kill(bool complete) const {
+    if (TweenRecord* r = Record()) {
+        if (complete)
+            manager_->CompleteRecord(*r);
+        else
+            manager_->Die(*r);
+    }
+}
+
+void Tweener::Complete() const { Kill(true); }
+
+void Tweener::Pause() const {
+    if (TweenRecord* r = Record()) r->paused = true;
+}
+
+void Tweener::Play() const {
+    if (TweenRecord* r = Record()) r->paused = false;
+}
+
+bool Tweener::IsActive() const { return manager_ && manager_->Find(slot_, serial_) != nullptr; }
+
+bool Tweener::IsPlaying() const {
+    const TweenRecord* r = manager_ ? manager_->Find(slot_, serial_) : nullptr;
+    return r && !r->paused;
+}
+
+}  // namespace engine

@@ -1,0 +1,141 @@
+#include "platform/ui/UiMesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/math/Mathf.h"
+#include "platform/render/DrawList.h"
+
+namespace engine::ui {
+
+namespace {
+float Cross(Vector2 a, Vector2 b) { return a.x * b.y - a.y * b.x; }
+
+// Nearest point where the ray from c along dir leaves the outline.
+Vector2 RayExit(const std::vector<Vector2>& poly, Vector2 c, Vector2 dir) {
+    float best = -1.0f;
+    const size_t n = poly.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Vector2 a = poly[i], e = poly[(i + 1) % n] - a;
+        const float denom = Cross(dir, e);
+        if (std::fabs(denom) < 1e-9f) continue;
+        const Vector2 w = a - c;
+        const float t = Cross(w, e) / denom;
+        const float u = Cross(w, dir) / denom;
+        if (t >= 0.0f && u >= -1e-4f && u <= 1.0f + 1e-4f && (best < 0.0f || t < best)) best = t;
+    }
+    return c + dir * std::max(best, 0.0f);
+}
+}  // namespace
+
+int CornerSegments(float radiusPixels) {
+    if (radiusPixels <= 0.0f) return 0;
+    return std::clamp(static_cast<int>(std::ceil(radiusPixels / 3.0f)), 2, 12);
+}
+
+void BuildOutline(const Rect& r, float radius, int segments, std::vector<Vector2>& out) {
+    out.clear();
+    if (segments <= 0) {
+        out.push_back({r.x, r.y});
+        out.push_back({r.xMax(), r.y});
+        out.push_back({r.xMax(), r.yMax()});
+        out.push_back({r.x, r.yMax()});
+        return;
+    }
+    radius = std::clamp(radius, 0.0f, std::min(std::fabs(r.width), std::fabs(r.height)) * 0.5f);
+    const Vector2 centres[4] = {{r.x + radius, r.y + radius},
+                                {r.xMax() - radius, r.y + radius},
+                                {r.xMax() - radius, r.yMax() - radius},
+                                {r.x + radius, r.yMax() - radius}};
+    const float step = Mathf::PI * 0.5f / static_cast<float>(segments);
+    for (int corner = 0; corner < 4; ++corner) {
+        const float start = Mathf::PI + Mathf::PI * 0.5f * static_cast<float>(corner);  // 180, 270, 360, 450 degrees
+        for (int k = 0; k <= segments; ++k) {
+            const float a = start + step * static_cast<float>(k);
+            out.push_back(centres[corner] + Vector2{std::cos(a), std::sin(a)} * radius);
+        }
+    }
+}
+
+void ClipHalfPlane(const std::vector<Vector2>& in, Vector2 n, float d, std::vector<Vector2>& out) {
+    out.clear();
+    const size_t count = in.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Vector2 cur = in[i], prev = in[(i + count - 1) % count];
+        const float dc = Vector2::Dot(n, cur) - d, dp = Vector2::Dot(n, prev) - d;
+        if ((dc <= 0.0f) != (dp <= 0.0f)) out.push_back(prev + (cur - prev) * (dp / (dp - dc)));
+        if (dc <= 0.0f) out.push_back(cur);
+    }
+}
+
+void RadialCut(const std::vector<Vector2>& poly, Vector2 center, int origin, bool clockwise, float amount,
+               std::vector<std::pair<float, Vector2>>& scratch, std::vector<Vector2>& out) {
+    out.clear();
+    if (amount <= 0.0f || poly.size() < 3) return;
+    out.push_back(center);
+    if (amount >= 1.0f) {
+        for (const Vector2& p : poly) out.push_back(p);
+        out.push_back(poly.front());
+        return;
+    }
+    constexpr float kTwoPi = Mathf::PI * 2.0f;
+    const float base = Mathf::PI * 0.5f * static_cast<float>(std::clamp(origin, 0, 3) - 1);  // bottom = -90 degrees
+    const float sweep = amount * kTwoPi;
+    const float sign = clockwise ? -1.0f : 1.0f;
+    scratch.clear();
+    for (const Vector2& p : poly) {
+        const Vector2 v = p - center;
+        if (v.SqrMagnitude() < 1e-12f) continue;
+        float d = sign * (std::atan2(v.y, v.x) - base);
+        d = std::fmod(d, kTwoPi);
+        if (d < 0.0f) d += kTwoPi;
+        if (d > 1e-5f && d < sweep - 1e-5f) scratch.emplace_back(d, p);
+    }
+    for (size_t i = 1; i < scratch.size(); ++i) {
+        const auto item = scratch[i];
+        size_t j = i;
+        for (; j > 0 && item.first < scratch[j - 1].first; --j) scratch[j] = scratch[j - 1];
+        scratch[j] = item;
+    }
+    const float end = base + sign * sweep;
+    out.push_back(RayExit(poly, center, {std::cos(base), std::sin(base)}));
+    for (const auto& item : scratch) out.push_back(item.second);
+    out.push_back(RayExit(poly, center, {std::cos(end), std::sin(end)}));
+}
+
+void EmitFan(DrawList& dl, const std::vector<Vector2>& poly, const Affine2D& toScreen, const Rect& uvRect,
+             const Color& color, const Sprite* sprite) {
+    if (poly.size() < 3) return;
+    const uint32_t base = dl.BeginTriangles(sprite);
+    const float iw = uvRect.width != 0.0f ? 1.0f / uvRect.width : 0.0f;
+    const float ih = uvRect.height != 0.0f ? 1.0f / uvRect.height : 0.0f;
+    for (const Vector2& p : poly)
+        dl.AddVertex(toScreen.Apply(p), color, {(p.x - uvRect.x) * iw, 1.0f - (p.y - uvRect.y) * ih});
+    for (uint32_t i = 1; i + 1 < poly.size(); ++i) {
+        dl.AddIndex(base);
+        dl.AddIndex(base + i);
+        dl.AddIndex(base + i + 1);
+    }
+}
+
+void EmitRing(DrawList& dl, const std::vector<Vector2>& outer, const std::vector<Vector2>& inner,
+              const Affine2D& toScreen, const Color& color) {
+    const size_t n = outer.size();
+    if (n < 3 || inner.size() != n) return;
+    const uint32_t base = dl.BeginTriangles(nullptr);
+    for (const Vector2& p : outer) dl.AddVertex(toScreen.Apply(p), color);
+    for (const Vector2& p : inner) dl.AddVertex(toScreen.Apply(p), color);
+    const auto count = static_cast<uint32_t>(n);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t j = (i + 1) % count;
+        const uint32_t o0 = base + i, o1 = base + j, i0 = base + count + i, i1 = base + count + j;
+        dl.AddIndex(o0);
+        dl.AddIndex(o1);
+        dl.AddIndex(i1);
+        dl.AddIndex(o0);
+        dl.AddIndex(i1);
+        dl.AddIndex(i0);
+    }
+}
+
+}  // namespace engine::ui

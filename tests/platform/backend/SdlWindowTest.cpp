@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "BackendTestSupport.h"
+#include "platform/backend/sdl/DataDir.h"
+#include "platform/backend/sdl/SdlWindow.h"
+#include "platform/core/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/render/Screen.h"
+#include "platform/time/Time.h"
+
+using namespace engine;
+using namespace engine::backendtest;
+
+namespace {
+
+// Sets an environment variable for one scope and puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct PointCase {
+    float x, y;
+    int winW, winH, outW, outH;
+    Vector2 expected;
+};
+
+class WindowPointTest : public ::testing::TestWithParam<PointCase> {};
+
+TEST_P(WindowPointTest, MapsTopLeftWindowPointsToBottomLeftPixels) {
+    const PointCase c = GetParam();
+    const Vector2 p = WindowPointToScreen(c.x, c.y, c.winW, c.winH, c.outW, c.outH);
+    EXPECT_FLOAT_EQ(p.x, c.expected.x);
+    EXPECT_FLOAT_EQ(p.y, c.expected.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, WindowPointTest,
+                         ::testing::Values(PointCase{0, 0, 540, 960, 540, 960, {0, 959}},      // top-left
+                                           PointCase{539, 959, 540, 960, 540, 960, {539, 0}},  // bottom-right
+                                           PointCase{100, 200, 540, 960, 540, 960, {100, 759}},
+                                           // High-density: one window point is 2x2 pixels.
+                                           PointCase{0, 0, 270, 480, 540, 960, {0, 958}},
+                                           PointCase{269, 479, 270, 480, 540, 960, {538, 0}}));
+
+// HasDisplay in a child with the display variables replaced; the reason comes back in a file.
+struct DisplayCase {
+    const char* display;
+    const char* videoDriver;
+    bool expected;
+    const char* reasonMentions;
+};
+
+void PrintTo(const DisplayCase& c, std::ostream* os) {
+    *os << "DISPLAY=" << (c.display ? c.display : "unset")
+        << ",SDL_VIDEODRIVER=" << (c.videoDriver ? c.videoDriver : "unset");
+}
+
+class HasDisplayTest : public ::testing::TestWithParam<DisplayCase> {};
+
+TEST_P(HasDisplayTest, AnswersWithoutHangingOrCrashing) {
+    const DisplayCase c = GetParam();
+    TempDir tmp;
+    const std::string reasonFile = tmp.File("why.txt");
+    const int rc = RunInChild([&] {
+        Log::SetStderr(false);
+        if (c.display) ::setenv("DISPLAY", c.display, 1); else ::unsetenv("DISPLAY");
+        if (c.videoDriver) ::setenv("SDL_VIDEODRIVER", c.videoDriver, 1); else ::unsetenv("SDL_VIDEODRIVER");
+        ::unsetenv("WAYLAND_DISPLAY");
+        std::string why;
+        const bool has = HasDisplay(&why);
+        WriteFile(reasonFile, why);
+        return has ? 1 : 0;
+    });
+    ASSERT_GE(rc, 0) << "the check crashed or hung";
+    EXPECT_EQ(rc == 1, c.expected);
+    const std::string why = ReadFile(reasonFile);
+    if (!c.expected) {
+        EXPECT_NE(why.find(c.reasonMentions), std::string::npos) << why;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, HasDisplayTest,
+    ::testing::Values(DisplayCase{nullptr, nullptr, false, "DISPLAY"},
+                      // An X display nobody serves.
+                      DisplayCase{":87", nullptr, false, "display :87"},
+                      // A driver the user picked is taken as given.
+                      DisplayCase{nullptr, "dummy", true, ""}));
+
+TEST(RunWindowedNoDisplay, FailsWithAReasonAndRunsNoCallback) {
+    TempDir tmp;
+    const std::string reasonFile = tmp.File("why.txt");
+    const int rc = RunInChild([&] {
+        Log::SetStderr(false);
+        ::unsetenv("DISPLAY");
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::unsetenv("SDL_VIDEODRIVER");
+        WindowOptions opt;
+        WindowCallbacks cb;
+        bool called = false;
+        cb.onStart = [&] { called = true; };
+        std::string err;
+        const bool ok = RunWindowed(opt, cb, &err);
+        WriteFile(reasonFile, err);
+        return ok ? 1 : (called ? 2 : 0);
+    });
+    EXPECT_EQ(rc, 0);
+    EXPECT_NE(ReadFile(reasonFile).find("DISPLAY"), std::string::npos);
+}
+
+// The loop itself, on SDL's dummy video driver (a window with no screen).
+class RunWindowedTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Engine::Get().Reset();
+        // Render passes stay registered for the whole test run, so this one only draws while a test wants it.
+        static bool registered = false;
+        if (!registered) {
+            registered = true;
+            Engine::Get().AddRenderPass(1000, [](DrawList& list) {
+                if (drawMarker) list.AddRect(Rect{0, 0, 20, 10}, Color::Red());
+            });
+        }
+        drawMarker = true;
+    }
+    void TearDown() override {
+        drawMarker = false;
+        Engine::Get().Reset();
+    }
+    static inline bool drawMarker = false;
+    ScopedEnv driver_{"SDL_VIDEODRIVER", "dummy"};
+    TempDir tmp;
+};
+
+TEST_F(RunWindowedTest, RunsTheFrameLoopAndCallsBackInOrder) {
+    std::vector<std::string> calls;
+    std::vector<float> dts;
+    WindowOptions opt;
+    opt.maxFrames = 5;
+    opt.fps = 200;
+    opt.fontPath = kFont;
+    opt.clearColor = Color{0, 0, 1, 1};
+    WindowCallbacks cb;
+    cb.onStart = [&] { calls.push_back("start"); };
+    cb.beforeStep = [&] { calls.push_back("before"); };
+    cb.afterFrame = [&] {
+        calls.push_back("after");
+        dts.push_back(Time::unscaledDeltaTime);
+    };
+    cb.onQuit = [&] { calls.push_back("quit"); };
+    const std::string shot = tmp.File("shots/frame3.png");
+    cb.wantScreenshot = [&]() -> std::string { return Time::frameCount == 3 ? shot : std::string{}; };
+
+    std::string err;
+    ASSERT_TRUE(RunWindowed(opt, cb, &err)) << err;
+
+    std::vector<std::string> expected{"start"};
+    for (int i = 0; i < 5; ++i) {
+        expected.push_back("before");
+        expected.push_back("after");
+    }
+    expected.push_back("quit");
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(Time::frameCount, 5);
+    EXPECT_EQ(Screen::width, 540);
+    EXPECT_EQ(Screen::height, 960);
+    for (float dt : dts) {
+        EXPECT_GT(dt, 0.0f);
+        EXPECT_LE(dt, 0.1f);
+    }
+    // Frames after the first are paced to about 5 ms.
+    EXPECT_GE(dts.back(), 0.004f);
+
+    RgbaImage img;
+    ASSERT_TRUE(LoadPng(shot, &img, &err)) << err;
+    ASSERT_EQ(img.width, 540);
+    ASSERT_EQ(img.height, 960);
+    EXPECT_EQ(RgbAt(img, 0, 959), (Rgb{255, 0, 0}));   // the marker, bottom-left
+    EXPECT_EQ(RgbAt(img, 19, 950), (Rgb{255, 0, 0}));
+    EXPECT_EQ(RgbAt(img, 0, 0), (Rgb{0, 0, 255}));     // clear colour
+    EXPECT_EQ(RgbAt(img, 20, 959), (Rgb{0, 0, 255}));
+}
+
+TEST_F(RunWindowedTest, QuitRequestedByTheGameEndsTheLoopAfterThatFrame) {
+    int before = 0, quits = 0;
+    WindowOptions opt;
+    opt.fps = 0;
+    opt.fontPath = kFont;
+    WindowCallbacks cb;
+    cb.beforeStep = [&] {
+        if (++before == 3) Engine::Get().quitRequested = true;
+    };
+    cb.onQuit = [&] { ++quits; };
+    std::string err;
+    ASSERT_TRUE(RunWindowed(opt, cb, &err)) << err;
+    EXPECT_EQ(before, 3);
+    EXPECT_EQ(quits, 1);
+    EXPECT_EQ(Time::frameCount, 3);
+}
+
+TEST(DefaultDataDir, IsTheCreatedPreferenceFolder) {
+    TempDir tmp;
+    ScopedEnv xdg("XDG_DATA_HOME", tmp.Path().c_str());
+    const std::string dir = DefaultDataDir();
+    EXPECT_EQ(dir, tmp.Path() + "/AirRoutes/AirRoutes");
+    EXPECT_TRUE(std::filesystem::is_directory(dir));
+}
+
+}  // namespace
