@@ -104,4 +104,3 @@ BENCHMARK(BM_ContactPassOnRoutes)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrose
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -28,6 +28,7 @@
 #include "platform/services/AdNetwork.h"
 #include "platform/services/AnalyticsSink.h"
 #include "platform/time/Time.h"
+#include "platform/tween/RoutineRunner.h"
 #include "platform/ui/EventSystem.h"
 #include "ui/UiComponents.h"
 #include "ui/WindowMgr.h"
@@ -80,6 +81,17 @@ bool GameHost::Boot(std::string& error) {
     if (auto mode = engine::ParseAdMode(options_.ads)) engine::AdNetwork::Get().SetMode(*mode);
 
     engine::InstallEngineModules();
+    // A routine that throws stops alone; the frame loop carries on and the log says why.
+    engine::RoutineRunner::Get().SetErrorHandler([](const std::string& name, std::exception_ptr e) {
+        std::string what = "unknown error";
+        try {
+            if (e) std::rethrow_exception(e);
+        } catch (const std::exception& ex) {
+            what = ex.what();
+        } catch (...) {
+        }
+        Log::Error("routine " + (name.empty() ? std::string("(unnamed)") : name) + " stopped: " + what);
+    });
     RegisterCoreComponents();
     RegisterUiComponents();
 
@@ -103,7 +115,7 @@ void GameHost::BuildFirstScene() {
     cam->AddComponent<engine::Camera>();
     cam->dontDestroyOnLoad = true;
     engine::GameObject* entry = scene.CreateGameObject("Launch");
-    entry->AddComponent<Launch>();
+    launch_ = entry->AddComponent<Launch>();
 }
 
 void GameHost::Frame(float dt) {
@@ -112,14 +124,14 @@ void GameHost::Frame(float dt) {
 }
 
 void GameHost::FocusChanged(bool focus) {
-    if (Launch* l = Launch::HasInstance() ? Launch::Instance() : nullptr) l->OnApplicationFocus(focus);
+    if (Launch* l = launch_.Get()) l->OnApplicationFocus(focus);
     if (!focus) store_->Checkpoint();
 }
 
 void GameHost::Quit() {
     if (quit_) return;
     quit_ = true;
-    if (Launch* l = Launch::HasInstance() ? Launch::Instance() : nullptr) l->OnApplicationQuit();
+    if (Launch* l = launch_.Get()) l->OnApplicationQuit();
     store_->Checkpoint();
     engine::AnalyticsSink::Get().Close();
 }

@@ -10,10 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "platform/scene/Object.h"
 
 namespace engine {
 class PreferenceStore;
 }
+
+class Launch;
 
 class GameHost {
 public:
@@ -44,6 +47,7 @@ private:
     std::unique_ptr<engine::PreferenceStore> store_;
     std::map<std::string, int> messageCounts_;
     bool quit_ = false;
+    engine::Ref<Launch> launch_;
 };
 
 // Resolves the data folder (the given one or the platform's) and creates it

@@ -27,6 +27,7 @@ std::string UsageText() {
            "  --fps N             frames per second in the window (default 60)\n"
            "  --ads MODE          simulated ads: sim, always or never (default sim)\n"
            "  --size WxH          window size in pixels (default 540x960)\n"
+           "  --frames N          (window) close after N frames\n"
            "  --seconds S         (headless, no script) stop after S seconds of game time\n"
            "  --verbose           (headless) also print the log to standard error\n"
            "  --help              this text\n";
@@ -117,6 +118,14 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.seconds = s;
+        } else if (a == "--frames") {
+            auto v = need(a);
+            long f = 0;
+            if (!v || !ParseNumber(*v, f) || f < 1) {
+                if (v) error = "--frames needs a positive whole number, got '" + *v + "'";
+                return std::nullopt;
+            }
+            o.frames = f;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--help" || a == "-h") {

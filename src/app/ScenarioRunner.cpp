@@ -269,9 +269,18 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& why
         return true;
     }
     if (cmd == "quit") {
-        if (!argc(0, 0)) return false;
+        // `quit FILE` also writes the dump as it stands after the quit handling.
+        if (!argc(0, 1)) return false;
         host_.Quit();
         ended_ = true;
+        if (w.size() == 2) {
+            std::ofstream out(w[1]);
+            out << host_.Dump().dump(2) << "\n";
+            if (!out) {
+                why = "cannot write " + w[1];
+                return false;
+            }
+        }
         return true;
     }
     if (cmd == "ads") {
@@ -287,12 +296,12 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& why
     if (cmd == "dump") {
         if (!argc(1, 1)) return false;
         std::ofstream out(w[1]);
+        out << host_.Dump().dump(2) << "\n";
         if (!out) {
             why = "cannot write " + w[1];
             return false;
         }
-        out << host_.Dump().dump(2) << "\n";
-        return static_cast<bool>(out) || (why = "cannot write " + w[1], false);
+        return true;
     }
     if (cmd == "screenshot") {
         if (!argc(1, 1)) return false;

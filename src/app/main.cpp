@@ -57,6 +57,7 @@ int RunWindow(GameHost& host, const Options& o) {
     wo.height = o.height;
     wo.fps = o.fps;
     wo.screenshotDir = host.DataDir();
+    wo.maxFrames = o.frames;
     engine::WindowCallbacks cb;
     cb.beforeStep = [] { engine::EventSystem::Process(); };
     cb.onFocus = [&host](bool focus) { host.FocusChanged(focus); };

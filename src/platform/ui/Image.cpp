@@ -1,5 +1,9 @@
 #include "platform/ui/Image.h"
 
+#include <stdexcept>
+#include <string>
+
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/json/JsonFields.h"
@@ -10,7 +14,6 @@ namespace engine {
 
 void Image::LoadFields(const nlohmann::json& j) {
     LoadGraphicFields(j);
-    if (const auto* m = jsonf::Member(j, "sprite"); m && m->is_string()) sprite = Resources::LoadSprite(m->get<std::string>());
     // "type" names the component in a layout entry, so the image type has its own key.
     type = ui::EnumField(j, "imageType", type, {"Simple", "Filled"});
     fillMethod = ui::EnumField(j, "fillMethod", fillMethod, {"Horizontal", "Vertical", "Radial360"});
@@ -21,6 +24,13 @@ void Image::LoadFields(const nlohmann::json& j) {
     cornerRadius = jsonf::Float(j, "cornerRadius", cornerRadius);
     outlineColor = jsonf::ColorOf(j, "outlineColor", outlineColor);
     outlineWidth = jsonf::Float(j, "outlineWidth", outlineWidth);
+    // Last, so that a missing sprite leaves every other field read; the
+    // layout loader reports the exception with the object's path.
+    if (const auto* m = jsonf::Member(j, "sprite"); m && m->is_string()) {
+        const std::string path = m->get<std::string>();
+        sprite = Resources::LoadSprite(path);
+        if (!sprite) throw std::runtime_error(fmt::format("sprite \"{}\" not found", path));
+    }
 }
 
 }  // namespace engine

@@ -34,6 +34,7 @@ public:
     // ("Simple" | "Filled"), "fillMethod" ("Horizontal" | "Vertical" |
     // "Radial360"), "fillOrigin", "fillAmount", "fillClockwise",
     // "preserveAspect", "cornerRadius", "outlineColor", "outlineWidth".
+    // A sprite that cannot be loaded throws (after the other fields are read).
     void LoadFields(const nlohmann::json& j) override;
 };
 

@@ -487,3 +487,32 @@ TEST_F(ResourcesTest, FontFallsBackToTheSystemFont) {
 }
 
 }  // namespace
+
+// What ships must load cleanly: sounds with a known length, sprites with a
+// size, materials and the layer table without problems. (Prefabs and layouts
+// need the game's components and are checked by the game's resource test.)
+TEST_F(ResourcesTest, ShippedMediaLoadWithoutProblems) {
+    Resources::SetRoot(AR_RESOURCES_DIR);
+    int loaded = 0;
+    for (const auto& e : Resources::ListResources()) {
+        SCOPED_TRACE(e.path);
+        if (e.kind == ResourceKind::Audio) {
+            const AudioClip* clip = Resources::LoadAudioClip(e.path);
+            ASSERT_NE(clip, nullptr);
+            if (clip->filePath.ends_with(".wav")) {
+                EXPECT_GT(clip->length, 0.0f);
+            }
+        } else if (e.kind == ResourceKind::Sprite) {
+            const Sprite* sprite = Resources::LoadSprite(e.path);
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_GT(sprite->width, 0);
+        } else if (e.kind == ResourceKind::Json && e.path.starts_with("Material/")) {
+            EXPECT_NE(Resources::LoadMaterial(e.path), nullptr);
+        } else {
+            continue;
+        }
+        EXPECT_TRUE(Resources::LastProblems().empty());
+        ++loaded;
+    }
+    EXPECT_GT(loaded, 0);
+}

@@ -1,6 +1,7 @@
 #include "UiTestSupport.h"
 
 #include "platform/math/Mathf.h"
+#include "platform/render/Sprite.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/ScrollRect.h"
@@ -79,6 +80,25 @@ TEST_F(CanvasDrawTest, RoundedCornersAndOutlineNeedNoTexture) {
     ringArea = all.area - 200 * 100;
     EXPECT_NEAR(ringArea, 200 * 100 - 192 * 92, 1.0f);
     EXPECT_EQ(dl.vertices.back().color, Color::Black());  // the outline comes after the fill
+}
+
+TEST_F(CanvasDrawTest, SpritesAreTexturedAndCanKeepTheirAspect) {
+    Sprite coin;
+    coin.width = 64;
+    coin.height = 32;
+    Canvas* canvas = MakeCanvas("C");
+    Image* img = MakeImage(canvas->gameObject(), "Coin", {0, 0}, {100, 100});
+    img->sprite = &coin;
+    DrawList dl = DrawScreen();
+    ASSERT_EQ(dl.commands.size(), 1u);
+    EXPECT_EQ(dl.commands[0].sprite, &coin);
+    EXPECT_EQ(dl.vertices[0].uv, (Vector2{0, 1}));  // bottom-left of the rect, bottom of the image
+    EXPECT_EQ(dl.vertices[2].uv, (Vector2{1, 0}));
+
+    img->preserveAspect = true;
+    ExpectRectNear(StatsOf(DrawScreen()).bounds, {310, 615, 100, 50});
+    img->gameObject()->GetComponent<RectTransform>()->pivot = {0, 0};  // shrinks towards the pivot
+    ExpectRectNear(StatsOf(DrawScreen()).bounds, {360, 640, 100, 50});
 }
 
 TEST_F(CanvasDrawTest, CanvasGroupAlphaMultipliesIntoTheColours) {

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "UiTestSupport.h"
-#include "prefs/TempDir.h"
+#include "platform/prefs/TempDir.h"
 
 #include "platform/render/Sprite.h"
 #include "platform/resources/PrefabBuilder.h"
@@ -152,6 +152,20 @@ TEST_F(UiLayoutLoadTest, CopiesFindTheirOwnPartsAndLayOutEachFrame) {
     EXPECT_TRUE(EventSystem::IsClickable(*btn));
     EventSystem::Tap(*btn);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UiLayoutLoadTest, AMissingSpriteIsReportedAndTheRestStillLoads) {
+    problems.clear();
+    PrefabBuilder builder(
+        "ui/Win_Broken", [](std::string_view) { return PrefabBuilder::Nested{nullptr, "no nesting here"}; },
+        [this](std::string text) { problems.push_back(std::move(text)); });
+    auto broken = builder.Build(nlohmann::json::parse(
+        R"({"components": [{"type": "Image", "sprite": "Atlas/UI/missing", "color": "#FF0000FF"}]})"));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("sprite \"Atlas/UI/missing\" not found"), std::string::npos) << problems[0];
+    const Image* img = broken->GetComponent<Image>();
+    EXPECT_EQ(img->sprite, nullptr);
+    EXPECT_EQ(img->color, Color::Red());
 }
 
 }  // namespace

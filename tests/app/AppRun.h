@@ -1,0 +1,57 @@
+// Runs the real `airroutes` binary for end-to-end tests: a fresh data folder
+// per test, a script to run, and the dump it leaves.
+#pragma once
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+struct AppRun : ::testing::Test {
+    std::filesystem::path dir;
+    std::filesystem::path data;
+
+    void SetUp() override {
+        char tmpl[] = "/tmp/ar-app-XXXXXX";
+        dir = mkdtemp(tmpl);
+        data = dir / "data";
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    static std::string Bin() { return AR_BINARY; }
+
+    // Runs a shell command; returns its exit status, output in `out`.
+    static int Shell(const std::string& cmd, std::string* out = nullptr) {
+        std::string full = cmd + " 2>&1";
+        FILE* p = popen(full.c_str(), "r");
+        if (!p) return -1;
+        std::string text;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+        const int st = pclose(p);
+        if (out) *out = text;
+        return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    }
+
+    int RunScript(const std::string& script, std::string* out = nullptr, const std::string& extra = "") {
+        const auto path = dir / "script.txt";
+        std::ofstream(path) << script;
+        return Shell("cd " + dir.string() + " && " + Bin() + " --headless --seed 1 --data-dir " + data.string() +
+                         " --script " + path.string() + " " + extra,
+                     out);
+    }
+
+    nlohmann::json ReadJson(const std::string& name) {
+        std::ifstream in(dir / name);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return nlohmann::json::parse(ss.str(), nullptr, false);
+    }
+};

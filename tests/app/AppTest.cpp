@@ -1,0 +1,135 @@
+// The game binary end to end: start-up, restart, crash safety, a bad store,
+// the store tool, no display, screenshots.
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "AppRun.h"
+#include "platform/backend/sdl/PngFile.h"
+
+namespace fs = std::filesystem;
+
+TEST_F(AppRun, FreshStartReachesBattleAndQuitSavesOnce) {
+    std::string out;
+    ASSERT_EQ(RunScript("wait 1\ndump before.json\nquit after.json\n", &out), 0) << out;
+    const auto before = ReadJson("before.json");
+    ASSERT_FALSE(before.is_discarded());
+    ASSERT_GE(before["log"].size(), 2u);
+    EXPECT_EQ(before["log"][0], "[I]  Launch Awake Begin......");
+    EXPECT_EQ(before["log"][1], "[I]  VormelFrameWork Version:0.1.5");
+    EXPECT_EQ(before["state"], "Battle");
+    EXPECT_EQ(before["messages"]["StartBattle"], 1);
+    EXPECT_FALSE(before["messages"].contains("SaveGame"));
+    EXPECT_EQ(before["time"]["frames"], 60);
+    const auto after = ReadJson("after.json");
+    EXPECT_EQ(after["messages"]["SaveGame"], 1);
+    // The store file is the owner's alone.
+    EXPECT_EQ(fs::status(data / "prefs.sqlite").permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(AppRun, SecondRunReadsBackWhatTheFirstLeft) {
+    std::string out;
+    fs::create_directories(data);
+    const std::string tool = Bin() + " prefs --data-dir " + data.string() + " set ";
+    ASSERT_EQ(Shell(tool + "Grade int 4", &out), 0) << out;
+    ASSERT_EQ(Shell(tool + "CUR_EXP float 12.75", &out), 0) << out;
+    ASSERT_EQ(Shell(tool + "Gold string 123456789", &out), 0) << out;
+    ASSERT_EQ(RunScript("wait 0.5\nquit first.json\n", &out), 0) << out;
+    ASSERT_EQ(RunScript("wait 0.5\ndump second.json\n"
+                        "expect prefs.Grade == 4\nexpect prefs.CUR_EXP == 12.75\nexpect prefs.Gold == \"123456789\"\n",
+                        &out),
+              0)
+        << out;
+    EXPECT_EQ(ReadJson("first.json")["prefs"], ReadJson("second.json")["prefs"]);
+}
+
+TEST_F(AppRun, KilledMidPlayKeepsTheStoreUsable) {
+    std::string out;
+    fs::create_directories(data);
+    ASSERT_EQ(Shell(Bin() + " prefs --data-dir " + data.string() + " set Grade int 9", &out), 0) << out;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(Bin().c_str(), Bin().c_str(), "--headless", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    kill(pid, SIGKILL);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    ASSERT_TRUE(WIFSIGNALED(st));
+    ASSERT_EQ(Shell(Bin() + " prefs --data-dir " + data.string() + " get Grade", &out), 0) << out;
+    EXPECT_EQ(out, "9\n");
+    ASSERT_EQ(RunScript("wait 0.2\ndump d.json\n", &out), 0) << out;
+    const auto d = ReadJson("d.json");
+    EXPECT_EQ(d["prefs"]["Grade"], 9);
+    for (const auto& line : d["log"]) EXPECT_EQ(line.get<std::string>().find("corrupt"), std::string::npos) << line;
+}
+
+TEST_F(AppRun, GarbageStoreIsSetAsideReportedAndTheGameStarts) {
+    fs::create_directories(data);
+    const std::string garbage = "this is not a database, just some bytes\n";
+    std::ofstream(data / "prefs.sqlite") << garbage;
+    std::string out;
+    ASSERT_EQ(RunScript("wait 0.5\ndump d.json\nexpect state == Battle\n", &out), 0) << out;
+    bool reported = false;
+    const auto dump = ReadJson("d.json");
+    for (const auto& line : dump["log"])
+        if (line.get<std::string>().rfind("[E]", 0) == 0 && line.get<std::string>().find("prefs.sqlite") != std::string::npos)
+            reported = true;
+    EXPECT_TRUE(reported);
+    int setAside = 0;
+    for (const auto& e : fs::directory_iterator(data)) {
+        const std::string name = e.path().filename().string();
+        if (name.rfind("prefs.sqlite.corrupt", 0) != 0) continue;
+        ++setAside;
+        std::ifstream in(e.path());
+        std::stringstream ss;
+        ss << in.rdbuf();
+        EXPECT_EQ(ss.str(), garbage);
+    }
+    EXPECT_EQ(setAside, 1);
+}
+
+TEST_F(AppRun, ScriptFailureNamesTheLineAndTheValues) {
+    std::string out;
+    EXPECT_EQ(RunScript("wait 0.1\n# a comment\nexpect state == Loading\n", &out), 1);
+    EXPECT_NE(out.find(":3:"), std::string::npos) << out;
+    EXPECT_NE(out.find("got Battle"), std::string::npos) << out;
+    EXPECT_EQ(RunScript("jump 3\n", &out), 1);
+    EXPECT_NE(out.find("unknown command 'jump'"), std::string::npos) << out;
+}
+
+TEST_F(AppRun, StoreToolRoundTripsEveryKind) {
+    std::string out;
+    const std::string tool = Bin() + " prefs --data-dir " + data.string() + " ";
+    ASSERT_EQ(Shell(tool + "set Name string 'a b'", &out), 0) << out;
+    ASSERT_EQ(Shell(tool + "set Speed float 2.5", &out), 0) << out;
+    ASSERT_EQ(Shell(tool + "set Level int -3", &out), 0) << out;
+    EXPECT_EQ(Shell(tool + "set Level int 1.5", &out), 2);
+    ASSERT_EQ(Shell(tool + "list", &out), 0);
+    EXPECT_EQ(out, "Level\tint\t-3\nName\tstring\ta b\nSpeed\tfloat\t2.5\n");
+    ASSERT_EQ(Shell(tool + "delete Name", &out), 0) << out;
+    EXPECT_EQ(Shell(tool + "get Name", &out), 1);
+}
+
+TEST_F(AppRun, NoDisplaySaysSoInOneLineAndNamesHeadless) {
+    std::string out;
+    const int rc = Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 " + Bin() + " --data-dir " +
+                             data.string(),
+                         &out);
+    EXPECT_EQ(rc, 1) << out;
+    EXPECT_NE(out.find("--headless"), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+}
+
+TEST_F(AppRun, HeadlessScreenshotWritesTheFrame) {
+    std::string out;
+    ASSERT_EQ(RunScript("wait 0.2\nscreenshot shot.png\n", &out), 0) << out;
+    engine::RgbaImage img;
+    std::string err;
+    ASSERT_TRUE(engine::LoadPng((dir / "shot.png").string(), &img, &err)) << err;
+    EXPECT_EQ(img.width, 720);
+    EXPECT_EQ(img.height, 1280);
+}
