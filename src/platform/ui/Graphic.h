@@ -23,6 +23,7 @@ public:
     const Color& tint() const { return tint_; }
     void SetTint(const Color& c) { tint_ = c; }
     void OnAnimatorAlpha(float a) override { animatorAlpha_ = a; }
+    float animatorAlpha() const { return animatorAlpha_; }
     // color x tint, with the animator's alpha; CanvasGroup alpha comes on top when drawn.
     Color EffectiveColor() const {
         Color c = color * tint_;

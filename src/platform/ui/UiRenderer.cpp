@@ -99,12 +99,10 @@ void DrawImage(DrawList& dl, const Image& img, const ui::NodeState& s, const Col
     if (withOutline && img.outlineWidth > 0.0f && img.outlineColor.a > 0.0f) {
         const float w = std::min(img.outlineWidth, std::min(std::fabs(r.width), std::fabs(r.height)) * 0.5f);
         const Rect in{r.x + w, r.y + w, r.width - 2.0f * w, r.height - 2.0f * w};
-        // Same point count inside and out, so the band pairs them one to one.
-        const int ringSegments = std::max(segments, 0);
-        ui::BuildOutline(r, img.cornerRadius, ringSegments, sc.outline);
-        ui::BuildOutline(in, std::max(0.0f, img.cornerRadius - w), ringSegments, sc.inner);
+        // The same arc steps inside as outside, so the band pairs the points one to one.
+        ui::BuildOutline(in, std::max(0.0f, img.cornerRadius - w), segments, sc.inner);
         Color oc = img.outlineColor;
-        oc.a *= s.alpha;
+        oc.a *= s.alpha * img.animatorAlpha();
         if (oc.a > 0.0f) ui::EmitRing(dl, sc.outline, sc.inner, m, oc);
     }
 }
