@@ -1,5 +1,7 @@
 #include "app/GameHost.h"
 
+#include "app/DumpSections.h"
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -73,8 +75,7 @@ bool GameHost::Boot(std::string& error) {
         engine::PreferenceStore::OpenFile((std::filesystem::path(dataDir_) / "prefs.sqlite").string()));
     LocalSave::SetStore(store_.get());
 
-    if (!options_.resourcesDir.empty()) engine::Resources::SetRoot(options_.resourcesDir);
-    else engine::Resources::SetRoot(engine::Resources::Root());
+    engine::Resources::SetRoot(options_.resourcesDir);  // empty: the folder next to the binary
     if (options_.seed) engine::Random::InitState(*options_.seed);
 
     engine::AnalyticsSink::Get().Open(dataDir_);
@@ -94,6 +95,7 @@ bool GameHost::Boot(std::string& error) {
     });
     RegisterCoreComponents();
     RegisterUiComponents();
+    RegisterGameDumpSections();
 
     // Every frame's writes reach the disk in one transaction at its end.
     Engine::Get().AddSystem(engine::FramePhase::EndOfFrame, 100, [this] { store_->Commit(); });

@@ -273,15 +273,7 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& why
         if (!argc(0, 1)) return false;
         host_.Quit();
         ended_ = true;
-        if (w.size() == 2) {
-            std::ofstream out(w[1]);
-            out << host_.Dump().dump(2) << "\n";
-            if (!out) {
-                why = "cannot write " + w[1];
-                return false;
-            }
-        }
-        return true;
+        return w.size() < 2 || WriteDump(w[1], why);
     }
     if (cmd == "ads") {
         if (!argc(1, 1)) return false;
@@ -295,13 +287,7 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& why
     }
     if (cmd == "dump") {
         if (!argc(1, 1)) return false;
-        std::ofstream out(w[1]);
-        out << host_.Dump().dump(2) << "\n";
-        if (!out) {
-            why = "cannot write " + w[1];
-            return false;
-        }
-        return true;
+        return WriteDump(w[1], why);
     }
     if (cmd == "screenshot") {
         if (!argc(1, 1)) return false;
@@ -316,6 +302,16 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& why
     }
     why = "unknown command '" + cmd + "'";
     return false;
+}
+
+bool ScenarioRunner::WriteDump(const std::string& path, std::string& why) {
+    std::ofstream out(path);
+    out << host_.Dump().dump(2) << "\n";
+    if (!out) {
+        why = "cannot write " + path;
+        return false;
+    }
+    return true;
 }
 
 bool ScenarioRunner::Expect(const ordered_json& dump, const std::string& path, const std::string& op,

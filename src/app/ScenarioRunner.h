@@ -28,6 +28,7 @@ private:
     bool RunLine(const std::vector<std::string>& words, std::string& why);
     void Frames(int n);
     void Frame();
+    bool WriteDump(const std::string& path, std::string& why);
     bool Tap(const std::string& window, const std::string& path, std::string& why);
     bool TapAirport(int n, const std::string& path, std::string& why);
     bool DragAirports(int a, int b, std::string& why);

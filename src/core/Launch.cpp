@@ -11,6 +11,9 @@
 #include "core/SoundMgr.h"
 #include "platform/log/Log.h"
 #include "platform/render/Screen.h"
+#include "progression/GuideMgr.h"
+#include "world/CurrencyMgr.h"
+#include "world/GradeMgr.h"
 
 using engine::Log;
 
@@ -39,8 +42,11 @@ void Launch::InitClient() {
 void Launch::InitLogic() {
     // The order is binding: later managers read the state of earlier ones.
     ObjectPool::Instance().Init();
-    // player level, wallet, score, boosts, missions, rating, spin, CEOs, shop,
-    // tasks, sign-in and tutorial start here, in that order
+    GradeMgr::Instance().Init();
+    CurrencyMgr::Instance().Init();
+    ScoreMgr::Instance().Init();
+    // boosts, missions, rating, spin, CEOs, shop, tasks and sign-in start here, in that order
+    GuideMgr::Instance().Init();
     SettingsMgr::Instance().Init();
     // offline earnings, world, world view, camera and route input follow
     GameStateMgr::Instance().SwitchState(GameState::Battle);

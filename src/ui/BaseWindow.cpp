@@ -57,12 +57,24 @@ void BaseWindow::DoOpen() {
     InitMsg();
     gameObject()->SetActive(true);
     PlayOpen();
-    if (windowInfo()->mask) mask = WindowMgr::Instance().GetMaskView(&transform());
+    if (windowInfo()->mask) {
+        // Reopened during its closing animation, the window still holds the
+        // mask it had: give it back first, or it would dim the screen for good.
+        if (mask) mask->ClearData();
+        mask = WindowMgr::Instance().GetMaskView(&transform());
+    }
+}
+
+void BaseWindow::KillTweens() {
+    tweener.Kill();
+    tweener = {};
+    // The alpha half of ScaleAndAlpha runs beside `tweener`; left running it
+    // would fade a reopened window back out.
+    if (canvasGroup) Tweens::Kill(canvasGroup);
 }
 
 void BaseWindow::PlayOpen() {
-    tweener.Kill();
-    tweener = {};
+    KillTweens();
     WindowInfo* info = windowInfo();
     const float t = info->animTime;
     auto done = [this] {
@@ -115,8 +127,7 @@ void BaseWindow::DoClose(bool needPlay) {
 }
 
 void BaseWindow::PlayClose() {
-    tweener.Kill();
-    tweener = {};
+    KillTweens();
     WindowInfo* info = windowInfo();
     const float t = info->animTime;
     auto done = [this] {

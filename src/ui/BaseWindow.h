@@ -53,6 +53,7 @@ protected:
 
 private:
     void CreateEmptyClose();
+    void KillTweens();
     void PlayOpen();
     void PlayClose();
     void SetAlpha(float a);

@@ -42,9 +42,10 @@ public:
     void Init() {}
     void Clear() {}
 
+    // Class name -> window; a name whose creation failed maps to nullptr.
     std::map<std::string, BaseWindow*, std::less<>> allList;
+    // Names of the open windows, in opening order.
     std::vector<std::string> openList;
-
-private:
+    // Every mask ever created, lent out first-free-first.
     std::vector<std::unique_ptr<MaskItemView>> maskItemViewList;
 };

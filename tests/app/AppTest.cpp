@@ -133,3 +133,41 @@ TEST_F(AppRun, HeadlessScreenshotWritesTheFrame) {
     EXPECT_EQ(img.width, 720);
     EXPECT_EQ(img.height, 1280);
 }
+
+TEST_F(AppRun, WindowUnderXvfbShowsTheRenderedFrame) {
+    std::string out;
+    if (Shell("command -v Xvfb && command -v import", &out) != 0) GTEST_SKIP() << "Xvfb or ImageMagick missing";
+    const int display = 90 + static_cast<int>(getpid() % 50);
+    const std::string disp = ":" + std::to_string(display);
+    const pid_t xvfb = fork();
+    ASSERT_GE(xvfb, 0);
+    if (xvfb == 0) {
+        execlp("Xvfb", "Xvfb", disp.c_str(), "-screen", "0", "600x1000x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        setenv("DISPLAY", disp.c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+        execl(Bin().c_str(), Bin().c_str(), "--data-dir", data.c_str(), "--frames", "240", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    const std::string shot = (dir / "window.png").string();
+    const int rc = Shell("DISPLAY=" + disp + " import -window root " + shot, &out);
+    int st = 0;
+    waitpid(game, &st, 0);
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    ASSERT_EQ(rc, 0) << out;
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+    engine::RgbaImage img;
+    std::string err;
+    ASSERT_TRUE(engine::LoadPng(shot, &img, &err)) << err;
+    // The window (540 x 960 at the top-left) shows the camera's clear colour, not black.
+    const auto px = img.At(270, 480);
+    EXPECT_GT(static_cast<int>(px[0]) + px[1] + px[2], 60) << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
+}

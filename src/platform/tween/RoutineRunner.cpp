@@ -5,17 +5,14 @@
 #include <fmt/core.h>
 
 #include "platform/time/Time.h"
+#include "platform/tween/TweenTime.h"
 
 namespace engine {
 
-namespace {
-// Absorbs float rounding of accumulated frame times (60 x 1/60 s is one second).
-constexpr double kTimeEpsilon = 1e-5;
+using tweentime::IsEmptyToken;
+using tweentime::kTimeEpsilon;
 
-bool IsEmptyToken(const std::weak_ptr<bool>& w) {
-    const std::weak_ptr<bool> empty;
-    return !w.owner_before(empty) && !empty.owner_before(w);
-}
+namespace {
 
 bool SameOwner(const std::weak_ptr<bool>& a, const std::weak_ptr<bool>& b) {
     return !a.owner_before(b) && !b.owner_before(a);

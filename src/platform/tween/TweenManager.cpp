@@ -3,17 +3,14 @@
 #include <algorithm>
 
 #include "platform/time/Time.h"
+#include "platform/tween/TweenTime.h"
 
 namespace engine {
 
-namespace {
-// Absorbs float rounding of accumulated frame times (60 x 1/60 s is one second).
-constexpr double kTimeEpsilon = 1e-5;
+using tweentime::IsEmptyToken;
+using tweentime::kTimeEpsilon;
 
-bool IsEmptyToken(const std::weak_ptr<bool>& w) {
-    const std::weak_ptr<bool> empty;
-    return !w.owner_before(empty) && !empty.owner_before(w);
-}
+namespace {
 }  // namespace
 
 TweenManager& TweenManager::Get() {

@@ -1,0 +1,139 @@
+// Wallet, player level and score: saved forms, clamping and the messages in order.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../core/CoreFixture.h"
+#include "core/GameEnums.h"
+#include "core/Send.h"
+#include "world/CurrencyMgr.h"
+#include "world/GradeMgr.h"
+
+namespace {
+
+struct WalletTest : CoreFixture {
+    std::vector<std::string> posts;
+    void SetUp() override {
+        CoreFixture::SetUp();
+        Send::SetObserver([this](SendType t, MsgArgs a) {
+            std::string s(SendTypeName(t));
+            for (const MsgArg& v : a) {
+                switch (v.kind()) {
+                    case MsgArg::Kind::Int32: s += " " + std::to_string(v.As<int32_t>()); break;
+                    case MsgArg::Kind::Float: s += " " + fmt::format("{}", v.As<float>()); break;
+                    case MsgArg::Kind::Double: s += " " + fmt::format("{}", v.As<double>()); break;
+                    case MsgArg::Kind::Enum: s += " enum"; break;
+                    default: s += " ?"; break;
+                }
+            }
+            posts.push_back(s);
+        });
+    }
+    void TearDown() override {
+        Send::SetObserver(nullptr);
+        CoreFixture::TearDown();
+    }
+    void Restart() {
+        Singletons::ResetAllForTests();
+        GradeMgr::Instance().Init();
+        CurrencyMgr::Instance().Init();
+        ScoreMgr::Instance().Init();
+    }
+};
+
+}  // namespace
+
+TEST_F(WalletTest, FirstStartDefaults) {
+    Restart();
+    EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold(), 1500.0);
+    EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Diamond(), 0.0);
+    EXPECT_EQ(GradeMgr::Instance().CurGrade(), 1);
+    EXPECT_FLOAT_EQ(GradeMgr::Instance().CurExp(), 1.0f);
+    EXPECT_FLOAT_EQ(GradeMgr::Instance().MaxExp(), 50.0f);
+    EXPECT_FLOAT_EQ(GradeMgr::Instance().GetPercent(), 0.02f);
+    EXPECT_EQ(ScoreMgr::Instance().BestScore(), 0);
+    EXPECT_TRUE(posts.empty());  // loading announces nothing
+}
+
+TEST_F(WalletTest, GoldKeepsFractionsInMemoryAndSavesWholeNumbers) {
+    Restart();
+    CurrencyMgr::Instance().SetGold(1234.5);
+    EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold(), 1234.5);
+    EXPECT_EQ(store.GetString("Gold"), "1235");
+    Restart();
+    EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold(), 1235.0);
+    struct Case {
+        double value;
+        const char* saved;
+    };
+    for (const Case& c : {Case{-2.5, "-3"}, Case{0.4, "0"}, Case{1e20, "100000000000000000000"}}) {
+        CurrencyMgr::Instance().SetDiamond(c.value);
+        EXPECT_EQ(store.GetString("DIAMOND"), c.saved) << c.value;
+    }
+}
+
+TEST_F(WalletTest, GoldMessagesEarnSpendAndUnchanged) {
+    Restart();
+    CurrencyMgr::Instance().SetGold(1600);
+    CurrencyMgr::Instance().SetGold(1550);
+    CurrencyMgr::Instance().SetGold(1550);
+    EXPECT_EQ(posts, (std::vector<std::string>{"GoldChange", "MissionValueAdd enum 100 0", "GoldChange",
+                                               "MissionValueAdd enum 50 0", "GoldChange", "MissionValueAdd enum 0 0"}));
+}
+
+TEST_F(WalletTest, UnparsableSavedGoldLoadsAsZeroWithAnError) {
+    store.SetString("Gold", "lots");
+    Restart();
+    EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold(), 0.0);
+    bool logged = false;
+    for (const auto& l : engine::Log::Captured())
+        if (l.level == engine::LogLevel::Error && l.text.rfind("lots Error:", 0) == 0) logged = true;
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(WalletTest, ExperienceStopsAtTheCap) {
+    Restart();
+    GradeMgr::Instance().SetCurExp(49.9f);
+    EXPECT_EQ(posts, (std::vector<std::string>{fmt::format("ExpChange {}", 49.9f / 50.0f)}));
+    posts.clear();
+    GradeMgr::Instance().SetCurExp(60.0f);
+    EXPECT_FLOAT_EQ(GradeMgr::Instance().CurExp(), 50.0f);
+    EXPECT_EQ(posts, (std::vector<std::string>{"EnableUpgradeBtn", "ExpChange 1"}));
+    EXPECT_TRUE(GradeMgr::Instance().CheckExpMax());
+    EXPECT_FLOAT_EQ(*store.GetFloat("CUR_EXP"), 50.0f);
+}
+
+TEST_F(WalletTest, UpgradeTakesTheNextLevelAndEmptiesExperience) {
+    Restart();
+    GradeMgr::Instance().SetCurExp(50.0f);
+    posts.clear();
+    GradeMgr::Instance().Upgrade();
+    EXPECT_EQ(posts, (std::vector<std::string>{"GradeChange 1 2", "RefreshNewButton", "ExpChange 0"}));
+    EXPECT_EQ(store.GetInt("Grade"), 2);
+    EXPECT_FLOAT_EQ(*store.GetFloat("CUR_EXP"), 0.0f);
+    EXPECT_FLOAT_EQ(GradeMgr::Instance().MaxExp(), 80.0f);
+    for (auto [level, cap] : {std::pair{3, 110.0f}, std::pair{10, 320.0f}}) {
+        GradeMgr::Instance().SetCurGrade(level);
+        EXPECT_FLOAT_EQ(GradeMgr::Instance().MaxExp(), cap);
+    }
+}
+
+TEST_F(WalletTest, StoredExperienceAboveTheCapLoadsUnclamped) {
+    store.SetFloat("CUR_EXP", 70.0f);
+    Restart();
+    EXPECT_FLOAT_EQ(GradeMgr::Instance().CurExp(), 70.0f);
+    EXPECT_TRUE(GradeMgr::Instance().CheckExpMax());
+    EXPECT_GT(GradeMgr::Instance().GetPercent(), 1.0f);
+}
+
+TEST_F(WalletTest, RaisingTheScoreRaisesTheBestFirst) {
+    Restart();
+    ScoreMgr::Instance().SetScore(3);
+    ScoreMgr::Instance().SetBestScore(5);
+    posts.clear();
+    ScoreMgr::Instance().SetScore(7);
+    EXPECT_EQ(ScoreMgr::Instance().BestScore(), 7);
+    EXPECT_EQ(store.GetInt("BestScore"), 7);
+    EXPECT_EQ(posts, (std::vector<std::string>{"TaskValueChange enum", "ScoreChange 4 7"}));
+}
