@@ -13,16 +13,12 @@
 
 #include <nlohmann/json.hpp>
 
-struct AppRun : ::testing::Test {
-    std::filesystem::path dir;
-    std::filesystem::path data;
+#include "support/TempDir.h"
 
-    void SetUp() override {
-        char tmpl[] = "/tmp/ar-app-XXXXXX";
-        dir = mkdtemp(tmpl);
-        data = dir / "data";
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+struct AppRun : ::testing::Test {
+    engine::testing::TempDir temp;
+    std::filesystem::path dir = temp.Path();
+    std::filesystem::path data = dir / "data";
 
     static std::string Bin() { return AR_BINARY; }
 

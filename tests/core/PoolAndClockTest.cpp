@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "CoreFixture.h"
+#include "support/TempDir.h"
 #include "core/GameEnums.h"
 #include "core/LocalAssetMgr.h"
 #include "core/ObjectPool.h"
@@ -24,11 +25,10 @@ namespace fs = std::filesystem;
 namespace {
 
 struct PoolTest : CoreFixture {
-    fs::path dir;
+    engine::testing::TempDir temp;
+    fs::path dir = temp.Path();
     void SetUp() override {
         CoreFixture::SetUp();
-        char tmpl[] = "/tmp/ar-pool-XXXXXX";
-        dir = mkdtemp(tmpl);
         fs::create_directories(dir / "Prefab" / "Fx");
         std::ofstream(dir / "Prefab" / "Plane.json") << R"({"name":"Plane","children":[{"name":"Body"}]})";
         std::ofstream(dir / "Prefab" / "Fx" / "Spark.json") << R"({"name":"Spark"})";
@@ -39,7 +39,6 @@ struct PoolTest : CoreFixture {
     void TearDown() override {
         CoreFixture::TearDown();
         engine::Resources::ClearCache();
-        fs::remove_all(dir);
     }
 };
 

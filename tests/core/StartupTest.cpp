@@ -6,6 +6,7 @@
 #include <map>
 
 #include "CoreFixture.h"
+#include "support/TempDir.h"
 #include "core/GameStateMgr.h"
 #include "core/Launch.h"
 #include "core/LoadSceneMgr.h"
@@ -97,8 +98,8 @@ TEST_F(StartupTest, SecondEntryComponentIsNotDestroyedButSecondSingletonIs) {
 
 TEST_F(StartupTest, StepwiseSceneLoadPostsProgressEachFrameThenSwitchesOnce) {
     namespace fs = std::filesystem;
-    char tmpl[] = "/tmp/ar-scene-XXXXXX";
-    const fs::path dir = mkdtemp(tmpl);
+    engine::testing::TempDir temp;
+    const fs::path dir = temp.Path();
     fs::create_directories(dir / "Scene");
     std::ofstream(dir / "Scene" / "Next.json") << R"({"name":"Next","children":[{"name":"Ground"}]})";
     engine::Resources::SetRoot(dir.string());
@@ -122,5 +123,4 @@ TEST_F(StartupTest, StepwiseSceneLoadPostsProgressEachFrameThenSwitchesOnce) {
     EXPECT_NE(engine::Engine::Get().scene().Find("Keep"), nullptr);
     EXPECT_EQ(engine::Engine::Get().scene().Find("Old"), nullptr);
     engine::Resources::ClearCache();
-    fs::remove_all(dir);
 }

@@ -123,7 +123,7 @@ TEST_F(WindowFixture, MaskedWindowsBorrowTheirOwnMaskAndGiveItBack) {
 }
 
 TEST_F(WindowFixture, ReopeningDuringTheCloseAnimationKeepsOneMask) {
-    WriteProbe("ProbeA", {{"mask", true}, {"closeAnimType", "Alpha"}, {"animTime", 0.5}});
+    WriteProbe("ProbeA", {{"mask", true}, {"closeAnimType", "ScaleAndAlpha"}, {"animTime", 0.5}});
     Mgr().OpenWindow<ProbeA>();
     Mgr().CloseWindow<ProbeA>();
     Frames(10);

@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/CoreFixture.h"
-#include "platform/prefs/TempDir.h"
+#include "support/TempDir.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/ComponentRegistry.h"
 #include "ui/BaseWindowWrapper.h"

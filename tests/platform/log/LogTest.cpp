@@ -1,6 +1,6 @@
 #include "platform/log/Log.h"
 
-#include "platform/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "platform/prefs/PrefText.h"
 
 #include "platform/log/Log.h"
-#include "platform/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/prefs/PrefText.h"
-#include "platform/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 

@@ -6,25 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace services_test {
 
 // A fresh directory under the system's temp folder, removed with the object.
 class ScratchDir {
 public:
-    ScratchDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "ar-services-XXXXXX").string();
-        if (::mkdtemp(tmpl.data())) path_ = tmpl;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::string& path() const { return path_; }
+    const std::string& path() const { return dir_.Path(); }
 
 private:
-    std::string path_;
+    ::engine::testing::TempDir dir_;
 };
 
 inline std::vector<std::string> ReadLines(const std::string& path) {

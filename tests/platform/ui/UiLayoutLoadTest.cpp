@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "UiTestSupport.h"
-#include "platform/prefs/TempDir.h"
+#include "support/TempDir.h"
 
 #include "platform/render/Sprite.h"
 #include "platform/resources/PrefabBuilder.h"
