@@ -34,13 +34,18 @@ void AdManager::Update() {
     }
 }
 
+bool AdManager::InterstitialWaitElapsed() const {
+    // The engine's timers allow 1e-5 s for frame times that do not add up exactly.
+    return m_interTime + 1e-5 >= interstitialIntervalTime;
+}
+
 bool AdManager::IsRewardADReady() const { return engine::AdNetwork::Get().IsRewardedReady(); }
 
 bool AdManager::IsInterstitialADReady() const { return engine::AdNetwork::Get().IsInterstitialReady(); }
 
 bool AdManager::ThrottleNotLoad(std::optional<double>& lastSent) {
     const double now = engine::Time::unscaledTime;
-    if (lastSent && now - *lastSent < NOT_LOAD_EVENT_INTERVAL) return false;
+    if (lastSent && now - *lastSent + 1e-5 < NOT_LOAD_EVENT_INTERVAL) return false;
     lastSent = now;
     return true;
 }
@@ -96,7 +101,7 @@ void AdManager::ShowInterstitialAD() {
     const bool removeAd = IsRemoveAD();
     if (removeAd || !InterstitialWaitElapsed()) {
         engine::Log::Info(
-            fmt::format("【Skip Inter! IsRemoveAD_{0}:InterTime_{1}", removeAd ? "True" : "False", m_interTime));
+            fmt::format("【Skip Inter! IsRemoveAD_{0}:InterTime_{1}", removeAd ? "True" : "False", InterstitialTime()));
         return;
     }
     if (!IsInterstitialADReady()) {

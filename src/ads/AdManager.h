@@ -47,17 +47,18 @@ public:
     static int InterstitialADCount();
 
     // The wait has run its course: an interstitial may show.
-    bool InterstitialWaitElapsed() const { return m_interTime >= interstitialIntervalTime; }
-    float InterstitialTime() const { return m_interTime; }
+    bool InterstitialWaitElapsed() const;
+    float InterstitialTime() const { return static_cast<float>(m_interTime); }
 
 private:
     void OnRewardedClosed(const std::string& adName, bool rewarded);
-    void RestartInterstitialWait() { m_interTime = 0.0f; }
+    void RestartInterstitialWait() { m_interTime = 0.0; }
     // True (and the clock stamped) when a not-loaded event may go out now.
     static bool ThrottleNotLoad(std::optional<double>& lastSent);
     static void CountMilestone(std::string_view format, int count);
 
-    float m_interTime = 0.0f;
+    // Summed in double: 600 frames of 0.1 s must make the full minute.
+    double m_interTime = 0.0;
     std::optional<double> m_lastRewardNotLoad;
     std::optional<double> m_lastInterNotLoad;
     std::function<void()> m_doneCallBack;

@@ -76,7 +76,8 @@ void AdOverlay::Refresh() {
         if (txtPlacement) txtPlacement->text = net.ShowingPlacement();
         if (txtLabel) txtLabel->text = "Advertisement";
     }
-    if (imgFill) imgFill->fillAmount = total_ > 0.0f ? std::clamp(left / total_, 0.0f, 1.0f) : 0.0f;
+    // The ring empties with the countdown and closes again, full, once the view is complete.
+    if (imgFill) imgFill->fillAmount = canClose || total_ <= 0.0f ? 1.0f : std::clamp(left / total_, 0.0f, 1.0f);
     const int whole = static_cast<int>(std::ceil(left - 1e-4f));
     if (whole != lastWhole_ || canClose != lastCanClose_) {
         lastWhole_ = whole;
@@ -84,9 +85,9 @@ void AdOverlay::Refresh() {
         if (txtCount) txtCount->text = canClose ? "✓" : fmt::format("{}", whole);
         if (txtInfo) {
             if (rewarded)
-                txtInfo->text = canClose ? "Reward earned! Tap Close" : fmt::format("Reward in {} s", whole);
+                txtInfo->text = canClose ? "Reward earned!" : fmt::format("Reward in {} s", whole);
             else
-                txtInfo->text = canClose ? "You can close the ad now" : fmt::format("Ad ends in {} s", whole);
+                txtInfo->text = canClose ? "Thanks for watching" : fmt::format("Ad ends in {} s", whole);
         }
         if (txtClose) txtClose->text = canClose ? "Close" : fmt::format("Close in {}", whole);
     }

@@ -10,6 +10,9 @@
 
 #include <fmt/format.h>
 
+#include "ads/AdManager.h"
+#include "ads/AdOverlay.h"
+#include "ads/AdsComponents.h"
 #include "core/GameComponents.h"
 #include "core/GameStateMgr.h"
 #include "core/Launch.h"
@@ -32,6 +35,7 @@
 #include "platform/time/Time.h"
 #include "platform/tween/RoutineRunner.h"
 #include "platform/ui/EventSystem.h"
+#include "ui/MsgTipWindow.h"
 #include "ui/UiComponents.h"
 #include "ui/WindowMgr.h"
 
@@ -95,6 +99,7 @@ bool GameHost::Boot(std::string& error) {
     });
     RegisterCoreComponents();
     RegisterUiComponents();
+    RegisterAdsComponents();
     RegisterGameDumpSections();
 
     // Every frame's writes reach the disk in one transaction at its end.
@@ -118,6 +123,9 @@ void GameHost::BuildFirstScene() {
     cam->dontDestroyOnLoad = true;
     engine::GameObject* entry = scene.CreateGameObject("Launch");
     launch_ = entry->AddComponent<Launch>();
+    // The ad facade lives for the whole run; its overlay shows simulated adverts.
+    VormelGames::AdManager::Instance();
+    AdOverlay::Ensure();
 }
 
 void GameHost::Frame(float dt) {
@@ -159,7 +167,10 @@ nlohmann::ordered_json GameHost::Dump() const {
     ordered_json log = ordered_json::array();
     for (const auto& line : Log::Captured()) log.push_back(line.Tagged());
     d["log"] = std::move(log);
-    d["tip"] = nullptr;
+    if (auto tip = MsgTipWindow::ShownText())
+        d["tip"] = *tip;
+    else
+        d["tip"] = nullptr;
     ordered_json messages = ordered_json::object();
     for (const auto& [name, count] : messageCounts_) messages[name] = count;
     d["messages"] = std::move(messages);

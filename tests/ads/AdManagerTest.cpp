@@ -28,6 +28,7 @@ TEST_F(AdsFixture, RewardedAdReadyOrNot) {
         SCOPED_TRACE(engine::AdModeName(c.mode));
         TearDown();
         SetUp();
+        LocalSave::DeleteAll();
         Net().SetMode(c.mode);
         EXPECT_EQ(Ads().IsRewardADReady(), c.rewards == 1);
         int rewards = 0;
@@ -72,7 +73,8 @@ TEST_F(AdsFixture, NotLoadedEventsGoOutAtMostOnceInFiveSeconds) {
     Ads().ShowRewardAD("Prestige", [] {});
     Ads().ShowInterstitialAD();
     EXPECT_EQ(notLoaded(), 4);
-    const Strings tail(Events().end() - 4, Events().end());
+    const Strings all = Events();
+    const Strings tail(all.end() - 4, all.end());
     EXPECT_EQ(tail, (Strings{"ad_Prestige_Reward_BtnClick", "ad_Total_Reward_Not_Load", "ad_Prestige_Reward_Not_Load",
                              "ad_Total_Interstitial_Not_Load"}));
 }

@@ -19,13 +19,13 @@ struct AdsFixture : CoreFixture {
     }
     static VormelGames::AdManager& Ads() { return *VormelGames::AdManager::Instance(); }
     static engine::AdNetwork& Net() { return engine::AdNetwork::Get(); }
-    // Event names in the order sent; with `sdk`, only those of that SDK.
+    // Event names in the order sent: the analytics SDK's design events, or those of `sdk`.
     static std::vector<std::string> Events(const std::string& sdk = "") {
         std::vector<std::string> out;
         for (const auto& e : engine::AnalyticsSink::Get().Recent()) {
             const auto& p = e["params"];
             const std::string from = p.contains("sdk") ? p["sdk"].get<std::string>() : "";
-            if (sdk.empty() || from == sdk) out.push_back(e["event"].get<std::string>());
+            if (from == sdk) out.push_back(e["event"].get<std::string>());
         }
         return out;
     }

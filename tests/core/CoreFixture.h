@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "ads/AdsComponents.h"
 #include "core/GameComponents.h"
 #include "core/LocalSave.h"
 #include "core/Singleton.h"
@@ -21,6 +22,7 @@ struct CoreFixture : ::testing::Test {
         engine::InstallEngineModules();
         RegisterCoreComponents();
         RegisterUiComponents();
+        RegisterAdsComponents();
         engine::Engine::Get().Reset();
         Singletons::ResetAllForTests();
         engine::Log::SetStderr(false);
