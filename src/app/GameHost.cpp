@@ -14,6 +14,8 @@
 #include "ads/AdOverlay.h"
 #include "ads/AdsComponents.h"
 #include "core/GameComponents.h"
+#include "progression/ProgressionDump.h"
+#include "refdata/RefDataDump.h"
 #include "core/GameStateMgr.h"
 #include "core/Launch.h"
 #include "core/LocalSave.h"
@@ -101,6 +103,8 @@ bool GameHost::Boot(std::string& error) {
     RegisterUiComponents();
     RegisterAdsComponents();
     RegisterGameDumpSections();
+    RegisterProgressionDump();
+    RegisterRefDataDump();
 
     // Every frame's writes reach the disk in one transaction at its end.
     Engine::Get().AddSystem(engine::FramePhase::EndOfFrame, 100, [this] { store_->Commit(); });

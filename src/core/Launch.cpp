@@ -11,7 +11,10 @@
 #include "core/SoundMgr.h"
 #include "platform/log/Log.h"
 #include "platform/render/Screen.h"
+#include "progression/BoostMgr.h"
+#include "progression/CEOMgr.h"
 #include "progression/GuideMgr.h"
+#include "refdata/RefDataMgr.h"
 #include "world/CurrencyMgr.h"
 #include "world/GradeMgr.h"
 
@@ -35,7 +38,7 @@ void Launch::Start() { InitClient(); }
 
 void Launch::InitClient() {
     GameStateMgr::Instance().SwitchState(GameState::Loading);
-    // The reference tables load here once they ship with the game.
+    RefDataMgr::Instance().InitBasic();
     InitLogic();
 }
 
@@ -45,7 +48,10 @@ void Launch::InitLogic() {
     GradeMgr::Instance().Init();
     CurrencyMgr::Instance().Init();
     ScoreMgr::Instance().Init();
-    // boosts, missions, rating, spin, CEOs, shop, tasks and sign-in start here, in that order
+    BoostMgr::Instance().Init();
+    // missions, rating and spin start here
+    CEOMgr::Instance().Init();
+    // shop, tasks and sign-in start here
     GuideMgr::Instance().Init();
     SettingsMgr::Instance().Init();
     // offline earnings, world, world view, camera and route input follow
@@ -53,7 +59,8 @@ void Launch::InitLogic() {
 }
 
 void Launch::Update() {
-    // route input, then the world, then the boosts, once they are in the game
+    // route input and the world come first here once they are in the game
+    BoostMgr::Instance().Update();
 }
 
 void Launch::LateUpdate() {

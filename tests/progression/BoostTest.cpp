@@ -1,0 +1,257 @@
+// Boost timers on the wall clock: additive multiplier, runs that survive a
+// restart, expiry, the backpack, and the 60-second flying-bonus wait.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "ProgressionFixture.h"
+#include "platform/time/Time.h"
+#include "progression/BoostMgr.h"
+#include "progression/ProgressionDump.h"
+#include "world/CurrencyMgr.h"
+
+namespace {
+
+constexpr int64_t T0 = 1'700'000'000;
+
+struct BoostTest : ProgressionFixture {
+    void SetUp() override {
+        ProgressionFixture::SetUp();
+        engine::WallClock::Simulate(static_cast<double>(T0));
+        // The second x2 row must not count: a timer takes the first row of its kind.
+        WriteTable("boost", "Index\tBoostType\tMultiple\tTime\tIconStr",
+                   {"1\tBoost_x2\t2\t100\ticon_x2", "2\tBoost_x4\t4\t300\ticon_x4", "3\tBoost_x5\t5\t3600\ticon_x5",
+                    "4\tBoost_x2\t9\t50\ticon_other"});
+    }
+    BoostMgr& Start() {
+        Singletons::ResetAllForTests();
+        LoadTables();
+        CurrencyMgr::Instance().Init();
+        BoostMgr::Instance().Init();
+        return BoostMgr::Instance();
+    }
+    // Frames of `dt` game seconds, the wall clock moving with them.
+    static void RunFor(double seconds, float dt = 0.25f) {
+        const int n = static_cast<int>(std::lround(seconds / dt));
+        for (int i = 0; i < n; ++i) {
+            engine::Time::Advance(dt);
+            engine::WallClock::Advance(dt);
+            BoostMgr::Instance().Update();
+        }
+    }
+    static int64_t Now() { return static_cast<int64_t>(engine::WallClock::NowSeconds()); }
+    BoostTimer& Timer(BoostType t) { return *BoostMgr::Instance().GetTimer(t); }
+};
+
+}  // namespace
+
+TEST_F(BoostTest, FreshInstallHasStoppedTimersAndMultiplierOne) {
+    BoostMgr& m = Start();
+    EXPECT_FLOAT_EQ(m.GetTotalMul(), 1.0f);
+    ASSERT_EQ(m.infoList.size(), 4u);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(m.infoList[i]->index, i + 1);
+    ASSERT_EQ(m.timerList.size(), 9u);
+    for (int i = 0; i < 9; ++i) {
+        const BoostTimer& t = *m.timerList[i];
+        EXPECT_EQ(static_cast<int>(t.type), i);
+        EXPECT_FALSE(t.inUse);
+        EXPECT_EQ(t.TotalTime(), 0);
+        EXPECT_EQ(t.OffestTime, -T0);
+    }
+    EXPECT_FLOAT_EQ(Timer(BoostType::Boost_x2).multiple, 2.0f);
+    EXPECT_EQ(Timer(BoostType::Boost_x2).iconStr, "icon_x2");
+    // No row of this kind: the timer exists with multiple 1 and no icon.
+    EXPECT_FLOAT_EQ(Timer(BoostType::Boost_x10).multiple, 1.0f);
+    EXPECT_EQ(Timer(BoostType::Boost_x10).iconStr, "");
+    // Each timer counted once at start, announcing itself and nothing else.
+    EXPECT_EQ(posts.size(), 9u);
+    EXPECT_EQ(posts.front(), fmt::format("BoostTime Boost_x2 {}L 2f", -T0));
+    EXPECT_EQ(Count("EnableProfitUI false"), 0u);
+    // Stopped timers do not count per frame.
+    posts.clear();
+    RunFor(5.0);
+    EXPECT_EQ(posts.size(), 0u);
+}
+
+TEST_F(BoostTest, MultiplesOfRunningTimersAdd) {
+    struct Case {
+        std::vector<BoostType> running;
+        float total;
+    };
+    const Case cases[] = {
+        {{BoostType::Boost_x2}, 2.0f},
+        {{BoostType::Boost_x2, BoostType::Boost_x4}, 6.0f},
+        {{BoostType::Boost_x2, BoostType::Boost_x5}, 7.0f},
+        {{BoostType::Boost_x2, BoostType::Boost_x4, BoostType::Boost_x5}, 11.0f},
+        {{BoostType::Boost_x4, BoostType::Boost_x10}, 5.0f},  // a kind without a row adds 1
+    };
+    for (const Case& c : cases) {
+        store.DeleteAll();
+        BoostMgr& m = Start();
+        for (BoostType t : c.running) m.AddTime(t, 60);
+        EXPECT_FLOAT_EQ(m.GetTotalMul(), c.total);
+        EXPECT_FLOAT_EQ(m.TotalMul, c.total);
+    }
+}
+
+TEST_F(BoostTest, EndingBoostDropsOutAtItsNextCountAndHidesProfit) {
+    BoostMgr& m = Start();
+    m.AddTime(BoostType::Boost_x2, 100);
+    m.AddTime(BoostType::Boost_x4, 300);
+    EXPECT_FLOAT_EQ(m.GetTotalMul(), 6.0f);
+    RunFor(99.0);
+    EXPECT_FLOAT_EQ(m.GetTotalMul(), 6.0f);
+    EXPECT_EQ(Count("EnableProfitUI false"), 0u);
+    RunFor(1.25);  // the x2 ends at T0+100 and is found out within a second
+    EXPECT_FLOAT_EQ(m.GetTotalMul(), 4.0f);
+    EXPECT_FALSE(Timer(BoostType::Boost_x2).inUse);
+    EXPECT_TRUE(Timer(BoostType::Boost_x4).inUse);
+    EXPECT_EQ(Count("EnableProfitUI false"), 1u);
+    // The ended timer keeps its end time and is not counted any more.
+    EXPECT_EQ(Timer(BoostType::Boost_x2).TotalTime(), T0 + 100);
+    RunFor(10.0);
+    EXPECT_EQ(Count("EnableProfitUI false"), 1u);
+    EXPECT_EQ(Count("BoostTime Boost_x2 0L 2f"), 1u);
+}
+
+TEST_F(BoostTest, RunningTimerCountsOnceASecond) {
+    BoostMgr& m = Start();
+    m.AddTime(BoostType::Boost_x4, 300);
+    posts.clear();
+    RunFor(10.0, 1.0f / 64.0f);
+    EXPECT_EQ(posts.size(), 10u);
+    EXPECT_EQ(posts.back(), "BoostTime Boost_x4 290L 4f");
+}
+
+TEST_F(BoostTest, BuyingTwiceExtendsTheEnd) {
+    BoostMgr& m = Start();
+    m.AddBoost(2);  // 300 s of x4, spent at once
+    EXPECT_EQ(Timer(BoostType::Boost_x4).TotalTime(), T0 + 300);
+    RunFor(10.0);
+    m.AddBoost(2);
+    EXPECT_EQ(Timer(BoostType::Boost_x4).TotalTime(), T0 + 600);
+    EXPECT_EQ(Timer(BoostType::Boost_x4).LastTime(), T0);  // a running boost is not restarted
+    EXPECT_EQ(store.GetString("BoostTotalTime_Boost_x4"), fmt::format("{}", T0 + 600));
+    EXPECT_EQ(m.GetInfo(2)->BoostBackpack(), 0);
+    EXPECT_EQ(store.GetInt("BoostBackpack_2"), 0);
+}
+
+TEST_F(BoostTest, BoostBoughtAfterOldRunEndedStartsFromNow) {
+    BoostMgr& m = Start();
+    m.AddBoost(1);
+    RunFor(100.0 + 3600.0, 1.0f);
+    ASSERT_FALSE(Timer(BoostType::Boost_x2).inUse);
+    const int64_t now = Now();
+    m.AddBoost(1);
+    EXPECT_EQ(Timer(BoostType::Boost_x2).TotalTime(), now + 100);
+    EXPECT_EQ(Timer(BoostType::Boost_x2).LastTime(), now);
+    EXPECT_EQ(store.GetString("BoostLastTime_Boost_x2"), fmt::format("{}", now));
+    EXPECT_TRUE(Timer(BoostType::Boost_x2).inUse);
+    EXPECT_FLOAT_EQ(m.GetTotalMul(), 2.0f);
+}
+
+TEST_F(BoostTest, RunSurvivesRestartOnlyWhileItsEndLiesAhead) {
+    struct Case {
+        double away;
+        bool running;
+        int64_t left;
+    };
+    for (const Case& c : {Case{40.0, true, 60}, Case{200.0, false, -100}}) {
+        store.DeleteAll();
+        engine::WallClock::Simulate(static_cast<double>(T0));
+        Start().AddTime(BoostType::Boost_x5, 100);
+        BoostMgr::Instance().AddTime(BoostType::Boost_x4, 1000);
+        Send::SendMsg(SendType::SaveGame);
+        EXPECT_EQ(store.GetString("BoostLastTime_Boost_x5"), fmt::format("{}", T0));
+        engine::WallClock::Advance(c.away);
+        posts.clear();
+        BoostMgr& m = Start();
+        const BoostTimer& t = Timer(BoostType::Boost_x5);
+        EXPECT_EQ(t.inUse, c.running) << c.away;
+        EXPECT_EQ(t.OffestTime, c.left) << c.away;
+        EXPECT_EQ(t.TotalTime(), T0 + 100);
+        EXPECT_FLOAT_EQ(m.GetTotalMul(), c.running ? 9.0f : 4.0f) << c.away;
+        // A run that ended while the game was closed is not announced as ending.
+        EXPECT_EQ(Count("EnableProfitUI false"), 0u);
+        EXPECT_EQ(Count(fmt::format("BoostTime Boost_x5 {}L 5f", c.left)), 1u);
+        if (c.running) {
+            RunFor(60.5);
+            EXPECT_FALSE(t.inUse);
+            EXPECT_EQ(Count("EnableProfitUI false"), 1u);
+        }
+    }
+}
+
+TEST_F(BoostTest, UnreadableSavedTimeReadsAsNeverStarted) {
+    store.SetString("BoostTotalTime_Boost_x2", "soon");
+    BoostMgr& m = Start();
+    EXPECT_EQ(Timer(BoostType::Boost_x2).TotalTime(), 0);
+    EXPECT_FALSE(Timer(BoostType::Boost_x2).inUse);
+    EXPECT_FLOAT_EQ(m.GetTotalMul(), 1.0f);
+    EXPECT_TRUE(Logged("BoostTotalTime_Boost_x2 is not a whole number: soon"));
+}
+
+TEST_F(BoostTest, BackpackStockAndRefusedSpending) {
+    BoostMgr& m = Start();
+    m.AddBoost(3, false);
+    BoostInfo& info = *m.GetInfo(3);
+    EXPECT_EQ(info.BoostBackpack(), 1);
+    EXPECT_EQ(store.GetInt("BoostBackpack_3"), 1);
+    EXPECT_FALSE(Timer(BoostType::Boost_x5).inUse);
+
+    info.Use(2);
+    EXPECT_TRUE(Logged("Not much boost_3"));
+    EXPECT_EQ(info.BoostBackpack(), 1);
+    EXPECT_EQ(Timer(BoostType::Boost_x5).TotalTime(), 0);
+
+    m.AddBoost(3, false);
+    info.Use(2);
+    EXPECT_EQ(info.BoostBackpack(), 0);
+    EXPECT_EQ(Timer(BoostType::Boost_x5).TotalTime(), T0 + 7200);
+
+    // The stock is read back on the next start.
+    m.AddBoost(1, false);
+    EXPECT_EQ(Start().GetInfo(1)->BoostBackpack(), 1);
+}
+
+TEST_F(BoostTest, UnknownRowOrTimerChangesNothing) {
+    BoostMgr& m = Start();
+    m.AddBoost(99);
+    EXPECT_TRUE(Logged("4"));  // the number of boost rows
+    EXPECT_EQ(m.GetInfo(99), nullptr);
+    m.AddTime(static_cast<BoostType>(42), 100);
+    for (const auto& t : m.timerList) EXPECT_FALSE(t->inUse);
+    EXPECT_FLOAT_EQ(m.GetTotalMul(), 1.0f);
+}
+
+TEST_F(BoostTest, FlyingBonusEverySixtySecondsAfterThePreviousWentAway) {
+    BoostMgr& m = Start();
+    RunFor(59.75);
+    EXPECT_FALSE(m.IsShowFly());
+    EXPECT_EQ(Count("ShowFlyReward"), 0u);
+    RunFor(0.25);
+    EXPECT_TRUE(m.IsShowFly());
+    EXPECT_EQ(Count("ShowFlyReward"), 1u);
+    // Never a second one while one is out, however long it waits.
+    RunFor(300.0);
+    EXPECT_EQ(Count("ShowFlyReward"), 1u);
+    EXPECT_FLOAT_EQ(m.CurShowFlyTime(), 0.0f);
+    Send::SendMsg(SendType::HideFlyReward);
+    EXPECT_FALSE(m.IsShowFly());
+    RunFor(59.75);
+    EXPECT_EQ(Count("ShowFlyReward"), 1u);
+    RunFor(0.25);
+    EXPECT_EQ(Count("ShowFlyReward"), 2u);
+}
+
+TEST_F(BoostTest, DumpListsTheMultiplierAndEveryTimer) {
+    BoostMgr& m = Start();
+    m.AddTime(BoostType::Boost_x4, 30);
+    const auto j = BoostsDumpSection();
+    EXPECT_FLOAT_EQ(j.at("totalMul").get<float>(), 4.0f);
+    ASSERT_EQ(j.at("timers").size(), 9u);
+    EXPECT_EQ(j.at("timers")[1].at("type"), "Boost_x4");
+    EXPECT_EQ(j.at("timers")[1].at("inUse"), true);
+    EXPECT_EQ(j.at("timers")[1].at("totalTime").get<int64_t>(), T0 + 30);
+    EXPECT_EQ(j.at("timers")[0].at("inUse"), false);
+}
