@@ -8,6 +8,7 @@
 #include "app/GameHost.h"
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
+#include "ui/MsgTipWindow.h"
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
@@ -62,6 +63,10 @@ int RunWindow(GameHost& host, const Options& o) {
     cb.beforeStep = [] { engine::EventSystem::Process(); };
     cb.onFocus = [&host](bool focus) { host.FocusChanged(focus); };
     cb.onQuit = [&host] { host.Quit(); };
+    // F12 saves the frame into the data folder; the tip line says so.
+    cb.onScreenshotSaved = [](const std::string&, bool saved) {
+        MsgTipWindow::Show(saved ? "Screenshot saved" : "Screenshot failed");
+    };
     std::string error;
     const bool ok = engine::RunWindowed(wo, cb, &error);
     if (!ok) std::cerr << "airroutes: " << error << "\n";

@@ -74,12 +74,14 @@ std::string ScreenshotName(const std::string& dir, int64_t frame) {
     return dir.empty() ? name : fmt::format("{}/{}", dir, name);
 }
 
-void SaveShot(SDL_Renderer* renderer, const std::string& path) {
+bool SaveShot(SDL_Renderer* renderer, const std::string& path) {
     std::string err;
-    if (SaveRendererPng(renderer, path, &err))
+    if (SaveRendererPng(renderer, path, &err)) {
         Log::Info(fmt::format("Screenshot saved to {}", path));
-    else
-        Log::Warning(fmt::format("Screenshot failed: {}", err));
+        return true;
+    }
+    Log::Warning(fmt::format("Screenshot failed: {}", err));
+    return false;
 }
 
 // The open window, its renderer and the per-frame state of the event pump.
@@ -153,7 +155,9 @@ public:
             }
             if (f12_) {
                 f12_ = false;
-                SaveShot(renderer_, ScreenshotName(opt.screenshotDir, Time::frameCount));
+                const std::string shot = ScreenshotName(opt.screenshotDir, Time::frameCount);
+                const bool saved = SaveShot(renderer_, shot);
+                if (cb.onScreenshotSaved) cb.onScreenshotSaved(shot, saved);
             }
             SDL_RenderPresent(renderer_);
             if (cb.afterFrame) cb.afterFrame();

@@ -30,6 +30,8 @@ struct WindowCallbacks {
     std::function<void()> onQuit;       // once, when the loop ends for any reason
     // Asked each frame after drawing; a non-empty path saves that frame there.
     std::function<std::string()> wantScreenshot;
+    // After the F12 key saved (or failed to save) a screenshot.
+    std::function<void(const std::string& path, bool saved)> onScreenshotSaved;
 };
 
 // Runs until the window is closed, Engine::quitRequested is set or
