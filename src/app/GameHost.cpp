@@ -16,6 +16,7 @@
 #include "core/GameComponents.h"
 #include "progression/ProgressionDump.h"
 #include "refdata/RefDataDump.h"
+#include "world/WorldDump.h"
 #include "core/GameStateMgr.h"
 #include "core/Launch.h"
 #include "core/LocalSave.h"
@@ -105,6 +106,7 @@ bool GameHost::Boot(std::string& error) {
     RegisterGameDumpSections();
     RegisterProgressionDump();
     RegisterRefDataDump();
+    RegisterWorldDump();
 
     // Every frame's writes reach the disk in one transaction at its end.
     Engine::Get().AddSystem(engine::FramePhase::EndOfFrame, 100, [this] { store_->Commit(); });

@@ -17,6 +17,7 @@
 #include "refdata/RefDataMgr.h"
 #include "world/CurrencyMgr.h"
 #include "world/GradeMgr.h"
+#include "world/WorldMgr.h"
 
 using engine::Log;
 
@@ -54,12 +55,15 @@ void Launch::InitLogic() {
     // shop, tasks and sign-in start here
     GuideMgr::Instance().Init();
     SettingsMgr::Instance().Init();
-    // offline earnings, world, world view, camera and route input follow
+    // offline earnings start here
+    WorldMgr::Instance().Init();
+    // world view, camera and route input follow
     GameStateMgr::Instance().SwitchState(GameState::Battle);
 }
 
 void Launch::Update() {
-    // route input and the world come first here once they are in the game
+    // the route input comes first here once it is in the game
+    WorldMgr::Instance().Update();
     BoostMgr::Instance().Update();
 }
 

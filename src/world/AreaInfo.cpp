@@ -1,0 +1,201 @@
+#include "world/AreaInfo.h"
+
+#include <cmath>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "core/LocalSave.h"
+#include "core/Send.h"
+#include "platform/log/Log.h"
+#include "progression/GuideMgr.h"
+#include "refdata/RefArea.h"
+#include "ui/MsgTipWindow.h"
+#include "world/CurrencyMgr.h"
+#include "world/GradeMgr.h"
+#include "world/WorldMgr.h"
+
+AreaInfo::AreaInfo(const RefArea* _refArea) : m_refArea(_refArea) {
+    std::vector<LineProxy> saved;
+    try {
+        saved = LocalSave::GetList<LineProxy>(SaveKey(LINE_LIST));
+    } catch (const nlohmann::json::exception& e) {
+        // Unreadable routes must not stop the game from starting; the area
+        // starts without them.
+        engine::Log::Error(fmt::format("{} unreadable, no routes loaded: {}", SaveKey(LINE_LIST), e.what()));
+        saved.clear();
+    }
+
+    const std::string stateText = LocalSave::GetString(SaveKey(UNLOCK_STATE), std::string(EnumName(UnlockState::Lock)));
+    if (auto parsed = ParseEnum<UnlockState>(stateText, false)) {
+        m_state = *parsed;
+    } else {
+        engine::Log::Warning(fmt::format("{} unknown state {}, read as Lock", SaveKey(UNLOCK_STATE), stateText));
+        m_state = UnlockState::Lock;
+    }
+
+    if (Index() == 1 && m_state == UnlockState::Lock) {
+        SetState(UnlockState::Unlock);
+        Send::Post(SendType::MissionValueAdd, MissionType::UnlockFactory, 1.0, 1);
+    }
+    if (Index() == 2 && m_state == UnlockState::Lock) SetState(UnlockState::WaitToUnlock);
+
+    if (m_refArea) {
+        for (int g = 1; m_refArea->StartAirport + g - 1 <= m_refArea->FinishAirport; ++g)
+            airportList.push_back(std::make_unique<AirportInfo>(Index(), m_refArea->StartAirport + g - 1, g));
+    }
+
+    if (!saved.empty()) {
+        for (LineProxy& record : saved) {
+            AirportInfo* start = GetAirportByIndex(record.startIndex);
+            AirportInfo* finish = GetAirportByIndex(record.finishIndex);
+            if (!start || !finish) {
+                // The area table changed since the route was drawn: there is
+                // no airport to fly to, so the route is dropped.
+                engine::Log::Warning(fmt::format("{} route {}-{} names an airport outside the area, dropped",
+                                                 SaveKey(LINE_LIST), record.startIndex, record.finishIndex));
+                continue;
+            }
+            auto line = std::make_unique<LineProxy>(std::move(record));
+            line->RebuildLine(start, finish);
+            lineList.push_back(std::move(line));
+        }
+        CheckAirportNew();
+    }
+}
+
+int AreaInfo::Index() const { return m_refArea ? m_refArea->Index : 0; }
+
+std::string AreaInfo::SaveKey(std::string_view name) const { return fmt::format("Area_{0}_{1}", Index(), name); }
+
+void AreaInfo::SetState(UnlockState value) {
+    m_state = value;
+    LocalSave::SetString(SaveKey(UNLOCK_STATE), EnumName(value));
+}
+
+AirportInfo* AreaInfo::GetAirportByIndex(int index) const {
+    for (const auto& airport : airportList)
+        if (airport->airportIndex == index) return airport.get();
+    return nullptr;
+}
+
+LineProxy* AreaInfo::GetLineByAirports(int startIndex, int finishIndex, bool& isSameDir) const {
+    for (const auto& line : lineList) {
+        if (line->startIndex == startIndex && line->finishIndex == finishIndex) {
+            isSameDir = true;
+            return line.get();
+        }
+        if (line->startIndex == finishIndex && line->finishIndex == startIndex) {
+            isSameDir = false;
+            return line.get();
+        }
+    }
+    isSameDir = true;
+    return nullptr;
+}
+
+void AreaInfo::CheckAirportNew() {
+    for (const auto& line : lineList) {
+        for (AirportInfo* airport : {line->startAirport(), line->finishAirport()}) {
+            if (airport && airport->IsNew()) {
+                airport->SetIsNew(false);
+                airport->Refresh();
+            }
+        }
+    }
+}
+
+void AreaInfo::AddLine(std::unique_ptr<LineProxy> line) {
+    if (!line) return;
+    lineList.push_back(std::move(line));
+    CheckAirportNew();
+    refreshWorldUI.Invoke();
+    const double incomeBefore = WorldMgr::Instance().SecondIncome();
+    Send::SendMsg(SendType::RefreshIncome);
+    if (!(incomeBefore > 0.0)) Send::SendMsg(SendType::RefreshButton);
+    if (GuideMgr::Instance().GuideIndex() == 2) Send::SendMsg(SendType::NextGuide);
+}
+
+void AreaInfo::ClearLine(int airportIndex) {
+    for (auto it = lineList.rbegin(); it != lineList.rend(); ++it) (*it)->ClearLine(airportIndex);
+}
+
+double AreaInfo::GetIncome() const {
+    double sum = 0.0;
+    for (const auto& line : lineList) sum += line->GetIncome();
+    return sum;
+}
+
+double AreaInfo::GetUnlockCost() const {
+    const int start = m_refArea ? m_refArea->StartAirport : 0;
+    return std::pow(static_cast<double>(baseCost), start + 2) * baseCostMul * 2;
+}
+
+int AreaInfo::GetUnlockCount() const {
+    int count = 0;
+    for (const auto& airport : airportList) count += airport->State() == UnlockState::Unlock ? 1 : 0;
+    return count;
+}
+
+int AreaInfo::GetTotalLevel() const {
+    int total = 0;
+    for (const auto& airport : airportList)
+        if (airport->State() == UnlockState::Unlock) total += airport->Level();
+    return total;
+}
+
+float AreaInfo::GetPercent() const {
+    // A row spanning no airport has nothing to complete.
+    if (airportList.empty()) return 0.0f;
+    return static_cast<float>(GetUnlockCount() + GetTotalLevel()) /
+           static_cast<float>(static_cast<int>(airportList.size()) * AIRPORT_POINTS);
+}
+
+void AreaInfo::Unlock() {
+    if (GradeMgr::Instance().CurGrade() < (m_refArea ? m_refArea->UnlockLevel : 0)) {
+        MsgTipWindow::Show("Not enough level!");
+        return;
+    }
+    CurrencyMgr& wallet = CurrencyMgr::Instance();
+    const double cost = GetUnlockCost();
+    if (wallet.Gold() < cost) {
+        MsgTipWindow::Show("Not enough money!");
+        return;
+    }
+    wallet.SetGold(wallet.Gold() - cost);
+    SetState(UnlockState::Unlock);
+    refreshWorldUI.Invoke();
+    if (!airportList.empty()) airportList[0]->Unlock(true);
+    Send::Post(SendType::AreaUnlock, Index());
+    Send::Post(SendType::MissionValueAdd, MissionType::UnlockFactory, 1.0, Index());
+    Send::SendMsg(SendType::RefreshButton);
+    Send::SendMsg(SendType::RefreshNewButton);
+}
+
+void AreaInfo::UnlockAll() {
+    SetState(UnlockState::Unlock);
+    for (const auto& airport : airportList) airport->UnlockAll();
+    refreshWorldUI.Invoke();
+}
+
+void AreaInfo::SetToWait() {
+    SetState(UnlockState::WaitToUnlock);
+    refreshWorldUI.Invoke();
+}
+
+void AreaInfo::SetAirportToWait(int index) {
+    if (index < 0 || index >= static_cast<int>(airportList.size())) return;
+    airportList[static_cast<size_t>(index)]->SetState(UnlockState::WaitToUnlock);
+    airportList[static_cast<size_t>(index)]->Refresh();
+}
+
+void AreaInfo::SaveGame() {
+    std::vector<LineRecordRef> records;
+    records.reserve(lineList.size());
+    for (const auto& line : lineList) records.push_back({line.get()});
+    LocalSave::SetList(SaveKey(LINE_LIST), records);
+}
+
+void AreaInfo::Update() {
+    for (const auto& line : lineList) line->Update();
+}

@@ -1,0 +1,80 @@
+// One area of the world: its table row, the airports it spans, the routes
+// drawn between them and its own unlock state. Builds its airports and brings
+// its saved routes back when constructed; sells itself once the player level
+// allows.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/GameEnums.h"
+#include "routes/LineProxy.h"
+#include "world/AirportInfo.h"
+#include "world/ModelEvent.h"
+
+class RefArea;
+
+class AreaInfo {
+public:
+    // Save-key names under "Area_<index>_<name>".
+    static constexpr std::string_view UNLOCK_STATE = "UNLOCK_STATE";
+    static constexpr std::string_view LINE_LIST = "LINE_LIST";
+    // Points of one airport in the completion figure: one for owning it, one per level.
+    static constexpr int AIRPORT_POINTS = 26;
+
+    explicit AreaInfo(const RefArea* _refArea);
+    AreaInfo(const AreaInfo&) = delete;
+    AreaInfo& operator=(const AreaInfo&) = delete;
+
+    const RefArea* refArea() const { return m_refArea; }
+    int Index() const;
+    UnlockState State() const { return m_state; }
+    void SetState(UnlockState value);
+    const std::vector<std::unique_ptr<AirportInfo>>& AirportList() const { return airportList; }
+    const std::vector<std::unique_ptr<LineProxy>>& LineList() const { return lineList; }
+
+    // The airport with that world-wide number, or null.
+    AirportInfo* GetAirportByIndex(int index) const;
+    // The first route joining the two airports either way; `isSameDir` says
+    // whether it runs from `startIndex` to `finishIndex` (true when none).
+    LineProxy* GetLineByAirports(int startIndex, int finishIndex, bool& isSameDir) const;
+
+    // Takes the route over, clears the new markers it touches and has the
+    // world recompute its income.
+    void AddLine(std::unique_ptr<LineProxy> line);
+    // Stops every route touching that airport (they stay in the list).
+    void ClearLine(int airportIndex);
+
+    double GetIncome() const;
+    double GetUnlockCost() const;
+    float GetPercent() const;
+    int GetUnlockCount() const;
+
+    // Buys the area (level first, then cash; a tip when refused).
+    void Unlock();
+    void UnlockAll();
+    void SetToWait();
+    // `index` is a 0-based place in the area; past the end does nothing.
+    void SetAirportToWait(int index);
+
+    // Writes the route list.
+    void SaveGame();
+    void Update();
+
+    // "Area_<index>_<name>".
+    std::string SaveKey(std::string_view name) const;
+
+    int baseCost = 10;
+    int baseCostMul = 1;
+    ModelEvent<> refreshWorldUI;
+
+private:
+    void CheckAirportNew();
+    int GetTotalLevel() const;
+
+    const RefArea* m_refArea = nullptr;
+    std::vector<std::unique_ptr<AirportInfo>> airportList;
+    std::vector<std::unique_ptr<LineProxy>> lineList;
+    UnlockState m_state = UnlockState::Lock;
+};

@@ -1,0 +1,58 @@
+#include "world/WorldDump.h"
+
+#include <string>
+
+#include "core/GameEnums.h"
+#include "core/ScenarioHooks.h"
+#include "world/WorldMgr.h"
+
+using nlohmann::ordered_json;
+
+ordered_json AreasDumpSection() {
+    ordered_json areas = ordered_json::array();
+    for (const auto& [index, area] : WorldMgr::Instance().AreaInfoList()) {
+        ordered_json airports = ordered_json::array();
+        for (const auto& airport : area->AirportList())
+            airports.push_back({{"index", airport->airportIndex},
+                                {"state", std::string(EnumName(airport->State()))},
+                                {"level", airport->Level()},
+                                {"prestige", airport->PrestigeLv()},
+                                {"isNew", airport->IsNew()}});
+        areas.push_back({{"index", index}, {"state", std::string(EnumName(area->State()))}, {"airports", airports}});
+    }
+    return areas;
+}
+
+ordered_json RoutesDumpSection() {
+    ordered_json routes = ordered_json::array();
+    for (const auto& [index, area] : WorldMgr::Instance().AreaInfoList()) {
+        for (const auto& line : area->LineList()) {
+            ordered_json points = ordered_json::array();
+            for (const auto& p : line->points) points.push_back({p.x, p.y, p.z});
+            routes.push_back({{"area", line->areaIndex},
+                              {"start", line->startIndex},
+                              {"finish", line->finishIndex},
+                              {"points", points},
+                              {"stopped", line->stopFly()},
+                              {"isForward", line->isForward},
+                              {"income", line->GetIncome()}});
+        }
+    }
+    return routes;
+}
+
+ordered_json WorldBoostsDumpSection() {
+    const WorldMgr& world = WorldMgr::Instance();
+    auto boost = [](bool on, float elapsed, float max) {
+        return ordered_json{{"on", on}, {"remaining", on ? max - elapsed : 0.0f}};
+    };
+    return {{"coin", boost(world.BoostCoin(), world.BoostTime(), WorldMgr::MAX_BOOST_TIME)},
+            {"exp", boost(world.BoostExp(), world.BoostExpTime(), WorldMgr::MAX_BOOST_EXP_TIME)}};
+}
+
+void RegisterWorldDump() {
+    ScenarioHooks::AddDumpSection("income", [] { return ordered_json(WorldMgr::Instance().SecondIncome()); });
+    ScenarioHooks::AddDumpSection("areas", [] { return AreasDumpSection(); });
+    ScenarioHooks::AddDumpSection("routes", [] { return RoutesDumpSection(); });
+    ScenarioHooks::AddDumpSection("worldBoosts", [] { return WorldBoostsDumpSection(); });
+}

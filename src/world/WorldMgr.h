@@ -1,0 +1,70 @@
+// The whole world model: one area per row of the area table, the world's
+// income per second, and the two five-minute world boosts (double cash,
+// double experience per arrival). The bus endpoint for every message that
+// changes the world.
+//
+// AddLine hands a route over: the poster releases its std::unique_ptr into
+// the message ([int area, LineProxy*]) and the route's area owns it from then
+// on (a route for an area that does not exist is logged and deleted).
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "core/MsgArg.h"
+#include "core/SendType.h"
+#include "core/Singleton.h"
+#include "world/AreaInfo.h"
+
+class WorldMgr : public Singleton<WorldMgr> {
+public:
+    static constexpr float MAX_BOOST_TIME = 300.0f;
+    static constexpr float MAX_BOOST_EXP_TIME = 300.0f;
+
+    // After the wallet, level, boosts, CEOs and tutorial: builds the world
+    // from the area table, computes the income and listens for its messages.
+    void Init();
+    void Clear();
+    // Per frame from the entry component: the two boost timers on frame time.
+    void Update();
+
+    const std::map<int, std::unique_ptr<AreaInfo>>& AreaInfoList() const { return areaInfoDic; }
+    // The area with that table index, or null.
+    AreaInfo* GetArea(int areaIndex) const;
+    // The airport with that world-wide number, or null.
+    AirportInfo* GetAirportByIndex(int airportIndex) const;
+    // Null (and `isSameDir` true) also when the area does not exist.
+    LineProxy* GetLineByAirports(int areaIndex, int startIndex, int finishIndex, bool& isSameDir) const;
+    int GetUnlockCount() const;
+
+    double SecondIncome() const { return m_secondIncome; }
+    bool BoostCoin() const { return m_boostCoin; }
+    bool BoostExp() const { return m_boostExp; }
+    float BoostTime() const { return boostTime; }
+    float BoostExpTime() const { return boostExpTime; }
+
+private:
+    using Method = void (WorldMgr::*)(MsgArgs);
+    static void ForEachHandler(const std::function<void(SendType, Method, int)>& fn);
+    void RefreshIncome();
+
+    void OnAddLine(MsgArgs args);
+    void OnSaveGame(MsgArgs args);
+    void OnAirportUnlock(MsgArgs args);
+    void OnAirportUpgrade(MsgArgs args);
+    void OnOpenBoost(MsgArgs args);
+    void OnAreaUnlock(MsgArgs args);
+    void OnRefreshIncome(MsgArgs args);
+    void OnOpenDoubleGain(MsgArgs args);
+    void OnClearLine(MsgArgs args);
+    void OnUnlockAll(MsgArgs args);
+    // The area a message names; logs the sender's mistake when there is none.
+    AreaInfo* AreaOfMessage(int areaIndex, const char* message) const;
+
+    std::map<int, std::unique_ptr<AreaInfo>> areaInfoDic;
+    double m_secondIncome = 0.0;
+    bool m_boostCoin = false;
+    bool m_boostExp = false;
+    float boostTime = 0.0f;
+    float boostExpTime = 0.0f;
+};
