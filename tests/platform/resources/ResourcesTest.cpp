@@ -452,9 +452,10 @@ TEST_F(ResourcesTest, ShippedLayerTable) {
     const std::pair<const char*, int> layers[] = {{"Default", 0}, {"TransparentFX", 1}, {"Ignore Raycast", 2},
                                                   {"Water", 4},   {"UI", 5},            {"Airport", 8},
                                                   {"Map", 9},     {"Line", 10},         {"UpgradeUI", 11},
-                                                  {"Plane", 12},  {"Area", 13}};
+                                                  {"Plane", 12},  {"Area", 13},
+                                                  {"AreaUI", 14}, {"GainUI", 15}};
     for (auto [name, index] : layers) EXPECT_EQ(Layers::NameToLayer(name), index) << name;
-    EXPECT_EQ(Layers::Tags(), (std::vector<std::string>{"Untagged", "MainCamera", "Plane", "Airport"}));
+    EXPECT_EQ(Layers::Tags(), (std::vector<std::string>{"Untagged", "MainCamera", "Plane", "Airport", "Map"}));
 }
 
 TEST_F(ResourcesTest, ListsEveryLoadableResourcePath) {
