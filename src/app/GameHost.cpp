@@ -123,9 +123,15 @@ bool GameHost::Boot(std::string& error) {
 void GameHost::BuildFirstScene() {
     engine::Scene& scene = Engine::Get().scene();
     // The first scene: the camera over the map and the entry object.
-    engine::GameObject* cam = scene.CreateGameObject("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<engine::Camera>();
+    engine::GameObject* cam = nullptr;
+    if (const engine::GameObject* tmpl = engine::Resources::LoadPrefab("Prefab/MainCamera")) {
+        cam = scene.Instantiate(*tmpl, nullptr);
+    } else {
+        Log::Error("Failed Load_Prefab from Prefab/MainCamera");
+        cam = scene.CreateGameObject("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->AddComponent<engine::Camera>();
+    }
     cam->dontDestroyOnLoad = true;
     engine::GameObject* entry = scene.CreateGameObject("Launch");
     launch_ = entry->AddComponent<Launch>();
