@@ -14,7 +14,10 @@
 #include "ads/AdOverlay.h"
 #include "ads/AdsComponents.h"
 #include "core/GameComponents.h"
+#include "progression/MissionOfflineDump.h"
 #include "progression/ProgressionDump.h"
+#include "progression/ShopSpinDump.h"
+#include "routes/RouteComponents.h"
 #include "refdata/RefDataDump.h"
 #include "world/WorldDump.h"
 #include "core/GameStateMgr.h"
@@ -101,10 +104,13 @@ bool GameHost::Boot(std::string& error) {
         Log::Error("routine " + (name.empty() ? std::string("(unnamed)") : name) + " stopped: " + what);
     });
     RegisterCoreComponents();
+    RegisterRouteComponents();
     RegisterUiComponents();
     RegisterAdsComponents();
     RegisterGameDumpSections();
     RegisterProgressionDump();
+    RegisterMissionOfflineDump();
+    RegisterShopSpinDump();
     RegisterRefDataDump();
     RegisterWorldDump();
 

@@ -4,6 +4,7 @@
 
 #include "core/Send.h"
 #include "platform/log/Log.h"
+#include "progression/OfflineMgr.h"
 #include "ui/WindowMgr.h"
 
 void GameStateMgr::SwitchState(GameState state) {
@@ -36,6 +37,6 @@ void GameStateMgr::SwitchState(GameState state) {
 }
 
 void BattleMgr::StartBattle() {
-    // The offline-earnings manager resumes here once it is part of the game.
+    OfflineMgr::Instance().OnPause(false);
     Send::SendMsg(SendType::StartBattle);
 }

@@ -9,11 +9,19 @@
 #include "core/Send.h"
 #include "core/SettingsMgr.h"
 #include "core/SoundMgr.h"
+#include "core/TimeMgr.h"
 #include "platform/log/Log.h"
 #include "platform/render/Screen.h"
 #include "progression/BoostMgr.h"
 #include "progression/CEOMgr.h"
 #include "progression/GuideMgr.h"
+#include "progression/MissionMgr.h"
+#include "progression/OfflineMgr.h"
+#include "progression/RateMgr.h"
+#include "progression/ShopMgr.h"
+#include "progression/SignMgr.h"
+#include "progression/SpinMgr.h"
+#include "progression/TaskMgr.h"
 #include "refdata/RefDataMgr.h"
 #include "world/CurrencyMgr.h"
 #include "world/GradeMgr.h"
@@ -46,16 +54,22 @@ void Launch::InitClient() {
 void Launch::InitLogic() {
     // The order is binding: later managers read the state of earlier ones.
     ObjectPool::Instance().Init();
+    TimeMgr::Instance().Init();
     GradeMgr::Instance().Init();
     CurrencyMgr::Instance().Init();
     ScoreMgr::Instance().Init();
     BoostMgr::Instance().Init();
-    // missions, rating and spin start here
+    MissionMgr::Instance().InitList();
+    MissionMgr::Instance().InitMsg();
+    RateMgr::Instance().Init();
+    SpinMgr::Instance().Init();
     CEOMgr::Instance().Init();
-    // shop, tasks and sign-in start here
+    ShopMgr::Instance().Init();
+    TaskMgr::Instance().Init();
+    SignMgr::Instance().Init();
     GuideMgr::Instance().Init();
     SettingsMgr::Instance().Init();
-    // offline earnings start here
+    OfflineMgr::Instance().Init();
     WorldMgr::Instance().Init();
     // world view, camera and route input follow
     GameStateMgr::Instance().SwitchState(GameState::Battle);
@@ -65,6 +79,8 @@ void Launch::Update() {
     // the route input comes first here once it is in the game
     WorldMgr::Instance().Update();
     BoostMgr::Instance().Update();
+    // The play-time minute clock: PlayTime missions count minutes while the world earns.
+    TimeMgr::Instance().Update();
 }
 
 void Launch::LateUpdate() {
@@ -73,9 +89,13 @@ void Launch::LateUpdate() {
 
 void Launch::OnApplicationFocus(bool focus) {
     // Offline accounting pauses on focus loss and resumes on focus gain.
+    OfflineMgr::Instance().OnPause(!focus);
     if (!focus) SaveData();
 }
 
-void Launch::OnApplicationQuit() { SaveData(); }
+void Launch::OnApplicationQuit() {
+    OfflineMgr::Instance().OnPause(true);
+    SaveData();
+}
 
 void Launch::SaveData() { Send::SendMsg(SendType::SaveGame); }

@@ -8,6 +8,9 @@ using engine::Engine;
 using engine::GameObject;
 using engine::Transform;
 
+ObjectPool::ObjectPool() = default;
+ObjectPool::~ObjectPool() = default;
+
 void ObjectPool::Init() { poolTrans = &Engine::Get().scene().CreateGameObject("Pool")->transform(); }
 
 GameObject* ObjectPool::Get(std::string_view prefabName, Transform* parentTrans, bool isResetPos) {
@@ -35,12 +38,15 @@ GameObject* ObjectPool::GetGO(std::string_view path, std::string_view prefabName
         go->transform().SetParent(parentTrans, true);
     } else {
         auto cached = GODic.find(key);
-        const GameObject* tmpl = cached != GODic.end() ? cached->second : nullptr;
+        const GameObject* tmpl = cached != GODic.end() ? cached->second.get() : nullptr;
         if (!tmpl) {
-            tmpl = LocalAssetMgr::Instance().Load_Prefab(path.empty() ? key : std::string(path) + "/" + key);
+            const GameObject* loaded =
+                LocalAssetMgr::Instance().Load_Prefab(path.empty() ? key : std::string(path) + "/" + key);
             // A missing template: the loader has logged it; there is nothing to copy.
-            if (!tmpl) return nullptr;
-            GODic[key] = tmpl;
+            if (!loaded) return nullptr;
+            auto& slot = GODic[key];
+            slot = loaded->CloneDetached();
+            tmpl = slot.get();
         }
         go = Engine::Get().scene().Instantiate(*tmpl, parentTrans);
     }

@@ -4,6 +4,7 @@
 #pragma once
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ class Transform;
 
 class ObjectPool : public Singleton<ObjectPool> {
 public:
+    ObjectPool();
+    ~ObjectPool() override;
     // Creates the empty scene node "Pool" under which pooled objects wait.
     void Init();
 
@@ -42,7 +45,9 @@ private:
                               bool isResetPos);
 
     std::map<std::string, std::deque<engine::GameObject*>, std::less<>> poolDic;
-    std::map<std::string, const engine::GameObject*, std::less<>> GODic;
+    // The pool keeps its own copy of each template, so it does not depend on
+    // the resource cache staying put.
+    std::map<std::string, std::unique_ptr<engine::GameObject>, std::less<>> GODic;
     std::map<std::string, std::deque<engine::GameObject*>, std::less<>> allPoolDic;
     engine::Transform* poolTrans = nullptr;
 };

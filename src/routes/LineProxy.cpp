@@ -1,10 +1,22 @@
 #include "routes/LineProxy.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "core/LocalAssetMgr.h"
+#include "core/ObjectPool.h"
 #include "core/Send.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/tween/DelayedCall.h"
+#include "routes/PlaneProxy.h"
 #include "world/AirportInfo.h"
+
+namespace {
+constexpr float FIRST_PLANE_DELAY = 0.5f;
+constexpr float RED_TIME = 5.0f;
+}  // namespace
 
 LineProxy::LineProxy(std::vector<engine::Vector3> _points, AirportInfo* _startAirport, AirportInfo* _finishAirport,
                      engine::Transform* _line)
@@ -15,18 +27,115 @@ LineProxy::LineProxy(std::vector<engine::Vector3> _points, AirportInfo* _startAi
         startIndex = _startAirport->airportIndex;
     }
     if (_finishAirport) finishIndex = _finishAirport->airportIndex;
-    if (_line) {
-        for (int i = 0; i < _line->childCount(); ++i) {
-            const engine::Transform* dot = _line->GetChild(i);
-            dotPosList.push_back(dot->position());
-            dotEulerList.push_back(dot->eulerAngles());
-        }
+    m_linePlaneDic[_line];
+    m_lineWillDestroyDic[_line] = false;
+    ReadDots(_line, true);
+    StartFly();
+}
+
+void LineProxy::ReadDots(const engine::Transform* _line, bool inOrder) {
+    dotPosList.clear();
+    dotEulerList.clear();
+    if (!_line) return;
+    const int count = _line->childCount();
+    for (int k = 0; k < count; ++k) {
+        const engine::Transform* dot = _line->GetChild(inOrder ? k : count - 1 - k);
+        dotPosList.push_back(dot->position());
+        dotEulerList.push_back(dot->eulerAngles());
     }
 }
 
 void LineProxy::RebuildLine(AirportInfo* _startAirport, AirportInfo* _finishAirport) {
     m_startAirport = _startAirport;
     m_finishAirport = _finishAirport;
+    ObjectPool& pool = ObjectPool::Instance();
+    engine::GameObject* lineGo = pool.Get("Line");
+    m_line = lineGo ? &lineGo->transform() : nullptr;
+    if (m_line) {
+        for (size_t i = 0; i < dotPosList.size(); ++i) {
+            engine::GameObject* dot = pool.Get("Dot", m_line);
+            if (!dot) break;
+            dot->transform().SetPosition(dotPosList[i]);
+            if (i < dotEulerList.size()) dot->transform().SetEulerAngles(dotEulerList[i]);
+        }
+    }
+    m_linePlaneDic[m_line];
+    m_lineWillDestroyDic[m_line] = false;
+    // isForward stays as read (false): a rebuilt route flies finish to start first.
+    StartFly();
+}
+
+void LineProxy::StartFly() {
+    m_canFly = true;
+    delayStart = engine::DelayedCall(
+        FIRST_PLANE_DELAY, [this] { CreatePlane(isForward); }, false, AliveToken());
+}
+
+void LineProxy::CreatePlane(bool isS2F) {
+    if (!m_canFly || m_stopFly || m_isFlying) return;
+    // A path without two points (a very fast swipe) has nowhere to fly; the
+    // route stands still and reports no income.
+    if (points.size() < 2 || !m_startAirport || !m_finishAirport) return;
+    engine::GameObject* go = ObjectPool::Instance().Get("Plane");
+    if (!go) return;  // the loader has logged the missing template
+    PlaneProxy* plane = go->GetComponent<PlaneProxy>();
+    if (!plane) plane = go->AddComponent<PlaneProxy>();
+    m_isFlying = true;
+    isForward = !isS2F;
+    AirportInfo* destination = isS2F ? m_finishAirport : m_startAirport;
+    // The flight pays what the destination is worth at take-off.
+    plane->SetData(this, points, destination->GetGain(), destination->GetExp(), isS2F);
+    m_linePlaneDic[m_line].push_back(plane);
+}
+
+engine::Vector3 LineProxy::GetAirportPoint(bool isS2F) const {
+    const int airport = isS2F ? finishIndex : startIndex;
+    if (const auto& source = AirportPoints())
+        if (engine::Transform* point = source(areaIndex, airport)) return point->position();
+    if (points.empty()) return {};
+    return isS2F ? points.back() : points.front();
+}
+
+void LineProxy::FinishFly(engine::Transform* offsetLine, PlaneProxy* plane, bool isS2F, double gain, float exp) {
+    GetGain(isS2F, gain, exp);
+    RemovePlane(offsetLine, plane);
+}
+
+void LineProxy::GetGain(bool isS2F, double gain, float exp) {
+    AirportInfo* destination = isS2F ? m_finishAirport : m_startAirport;
+    if (destination) destination->ShowGain(gain, exp);
+}
+
+void LineProxy::RemovePlane(engine::Transform* offsetLine, PlaneProxy* plane) {
+    auto& planes = m_linePlaneDic[offsetLine];
+    planes.erase(std::remove(planes.begin(), planes.end(), plane), planes.end());
+    if (m_lineWillDestroyDic[offsetLine] && planes.empty()) DestroyLine(offsetLine);
+    m_isFlying = false;
+    CreatePlane(isForward);
+}
+
+void LineProxy::SetLineMaterial(engine::Transform* _line, std::string_view material) {
+    if (!_line) return;
+    const engine::Material* m = LocalAssetMgr::Instance().Load_Material(material);
+    for (int k = 0; k < _line->childCount(); ++k)
+        if (auto* r = _line->GetChild(k)->gameObject()->GetComponent<engine::Renderer>()) r->SetMaterial(m);
+}
+
+void LineProxy::DestroyLine(engine::Transform* offsetLine) {
+    if (offsetLine) {
+        const engine::Material* blue = LocalAssetMgr::Instance().Load_Material(TRACK_BLUE);
+        ObjectPool& pool = ObjectPool::Instance();
+        for (int k = offsetLine->childCount() - 1; k >= 0; --k) {
+            engine::GameObject* dot = offsetLine->GetChild(k)->gameObject();
+            if (auto* r = dot->GetComponent<engine::Renderer>()) r->SetMaterial(blue);
+            pool.Recycle(dot, true);
+        }
+    }
+    // The emptied line object stays where it is: were it pooled, another
+    // route could take it over while this route's colour timer still names it.
+    m_lineWillDestroyDic[offsetLine] = false;
+    m_linePlaneDic[offsetLine].clear();
+    Send::SendMsg(SendType::RefreshIncome);
 }
 
 float LineProxy::GetLength() const {
@@ -44,13 +153,49 @@ double LineProxy::GetIncome() const {
     return (m_startAirport->GetGain() + m_finishAirport->GetGain()) / static_cast<double>(legTime);
 }
 
+void LineProxy::SetLineChange(std::vector<engine::Vector3> _points, engine::Transform* _line, bool isSameDir) {
+    points = std::move(_points);
+    if (!isSameDir) std::reverse(points.begin(), points.end());
+    engine::Transform* offsetLine = m_line;
+    m_line = _line;
+    ReadDots(_line, isSameDir);
+    const bool wasStopped = m_stopFly;
+    if (!wasStopped) {
+        SetLineMaterial(offsetLine, TRACK_ASH);
+        if (m_linePlaneDic[offsetLine].empty())
+            DestroyLine(offsetLine);
+        else
+            m_lineWillDestroyDic[offsetLine] = true;
+    }
+    m_linePlaneDic[_line].clear();
+    m_lineWillDestroyDic[_line] = false;
+    if (wasStopped) {
+        m_stopFly = false;
+        isForward = true;
+        CreatePlane(true);
+    }
+}
+
 void LineProxy::ClearLine(int airportIndex) {
     const bool touches = (m_startAirport && m_startAirport->airportIndex == airportIndex) ||
                          (m_finishAirport && m_finishAirport->airportIndex == airportIndex);
     if (!touches) return;
     m_stopFly = true;
-    // With no plane of the route in the air the track goes at once and the
-    // world drops the route's income now. (Once planes fly, one still over
-    // the track lands first and its removal does this.)
-    Send::SendMsg(SendType::RefreshIncome);
+    m_lineWillDestroyDic[m_line] = true;
+    SetLineMaterial(m_line, TRACK_ASH);
+    // A plane still over the track lands and pays; its removal takes the track.
+    if (m_linePlaneDic[m_line].empty()) DestroyLine(m_line);
+}
+
+void LineProxy::ChangeToRed(engine::Transform* offsetLine) {
+    if (m_lineWillDestroyDic[offsetLine]) return;
+    SetLineMaterial(offsetLine, TRACK_RED);
+    // Each crash has its own timer; each one resets the colour when it fires.
+    delayChange = engine::DelayedCall(
+        RED_TIME,
+        [this, offsetLine] {
+            auto it = m_lineWillDestroyDic.find(offsetLine);
+            if (it != m_lineWillDestroyDic.end()) SetLineMaterial(offsetLine, it->second ? TRACK_ASH : TRACK_BLUE);
+        },
+        false, AliveToken());
 }

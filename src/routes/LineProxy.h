@@ -1,21 +1,24 @@
 // One route between two airports of an area: its saved record (path, track
-// dots, the two airport numbers, the area) and the income per second it
-// yields. The area owns it for the whole run and calls its per-frame step.
-//
-// Not here yet, and coming with the flights: taking the "Line"/"Dot" objects
-// from the pool when a saved route is rebuilt, the 0.5 s first-plane timer,
-// the planes shuttling back and forth and paying their destination, the
-// track colours (blue, ash, red) and redrawing a connection. This class does
-// not launch anything; a new or rebuilt route stands still until then.
+// dots, the two airport numbers, the area), the income per second it yields,
+// and its flights: one plane at a time shuttling back and forth, each arrival
+// paying the destination airport. It also recolours its track (blue, ash
+// while being removed, red after a crash), takes a redrawn path and stops when
+// one of its airports is cleared. The area owns it and calls its per-frame step.
 #pragma once
-#include <nlohmann/json.hpp>
+#include <functional>
+#include <map>
+#include <string_view>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/json/JsonRecord.h"
 #include "platform/math/Vector3.h"
 #include "platform/scene/Component.h"
+#include "platform/tween/RoutineRunner.h"
 
 class AirportInfo;
+class PlaneProxy;
 
 namespace engine {
 class Transform;
@@ -34,8 +37,12 @@ public:
     LineProxy(std::vector<engine::Vector3> _points, AirportInfo* _startAirport, AirportInfo* _finishAirport,
               engine::Transform* _line);
 
-    // Brings a saved record back: attaches its two airports.
+    // Brings a saved record back: attaches its two airports, lays its dots
+    // out again from the pool and starts flying (finish to start first).
     void RebuildLine(AirportInfo* _startAirport, AirportInfo* _finishAirport);
+    // The player drew this connection again; `isSameDir` is false when the
+    // new drawing went from this route's finish to its start.
+    void SetLineChange(std::vector<engine::Vector3> _points, engine::Transform* _line, bool isSameDir);
 
     // Both destinations' gains per leg time; 0 when stopped or when the path
     // has no length.
@@ -43,9 +50,24 @@ public:
     // Sum of the distances between consecutive points.
     float GetLength() const;
 
-    // Stops the route when it touches that airport; the world's income is
-    // recomputed at once.
+    // Stops the route when it touches that airport. Its track goes at once
+    // (and the world recomputes its income) unless a plane is still over it:
+    // that one lands and pays first.
     void ClearLine(int airportIndex);
+
+    // World position of the destination airport of a flight.
+    engine::Vector3 GetAirportPoint(bool isS2F) const;
+    // A plane has landed: pays the destination and sends the next plane.
+    void FinishFly(engine::Transform* offsetLine, PlaneProxy* plane, bool isS2F, double gain, float exp);
+    // A plane is gone (landed or crashed): the next one takes off at once.
+    void RemovePlane(engine::Transform* offsetLine, PlaneProxy* plane);
+    // Crash warning: that line object's dots turn red for 5 s.
+    void ChangeToRed(engine::Transform* offsetLine);
+
+    // Where the airports stand in the scene, by area and airport number; the
+    // world view sets it. Without it the ends of the path stand for them.
+    using AirportPointSource = std::function<engine::Transform*(int areaIndex, int airportIndex)>;
+    static void SetAirportPointSource(AirportPointSource source) { AirportPoints() = std::move(source); }
 
     // Routes have no per-frame work; the area calls this every frame.
     void Update() override {}
@@ -54,6 +76,16 @@ public:
     AirportInfo* finishAirport() const { return m_finishAirport; }
     engine::Transform* line() const { return m_line; }
     bool stopFly() const { return m_stopFly; }
+    bool canFly() const { return m_canFly; }
+    bool isFlying() const { return m_isFlying; }
+    // Planes created on each line object this route has had, still flying.
+    const std::map<engine::Transform*, std::vector<PlaneProxy*>>& linePlaneDic() const { return m_linePlaneDic; }
+    // True: that line object goes once its last plane is gone.
+    const std::map<engine::Transform*, bool>& lineWillDestroyDic() const { return m_lineWillDestroyDic; }
+
+    static constexpr std::string_view TRACK_BLUE = "Track_blue";
+    static constexpr std::string_view TRACK_ASH = "Track_ash";
+    static constexpr std::string_view TRACK_RED = "Track_Red";
 
     // Saved, in this order (the area's "LINE_LIST").
     std::vector<engine::Vector3> points;
@@ -67,10 +99,27 @@ public:
     bool isForward = false;
 
 private:
+    static AirportPointSource& AirportPoints() {
+        static AirportPointSource source;
+        return source;
+    }
+    void StartFly();
+    void CreatePlane(bool isS2F);
+    void GetGain(bool isS2F, double gain, float exp);
+    void DestroyLine(engine::Transform* offsetLine);
+    void ReadDots(const engine::Transform* _line, bool inOrder);
+    static void SetLineMaterial(engine::Transform* _line, std::string_view material);
+
     AirportInfo* m_startAirport = nullptr;
     AirportInfo* m_finishAirport = nullptr;
     engine::Transform* m_line = nullptr;
+    bool m_canFly = false;
     bool m_stopFly = false;
+    bool m_isFlying = false;
+    engine::RoutineHandle delayStart;
+    engine::RoutineHandle delayChange;
+    std::map<engine::Transform*, std::vector<PlaneProxy*>> m_linePlaneDic;
+    std::map<engine::Transform*, bool> m_lineWillDestroyDic;
 };
 
 AR_JSON_RECORD(LineProxy, points, dotPosList, dotEulerList, startIndex, finishIndex, areaIndex)

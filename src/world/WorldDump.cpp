@@ -4,6 +4,8 @@
 
 #include "core/GameEnums.h"
 #include "core/ScenarioHooks.h"
+#include "platform/scene/Transform.h"
+#include "routes/PlaneProxy.h"
 #include "world/WorldMgr.h"
 
 using nlohmann::ordered_json;
@@ -41,6 +43,27 @@ ordered_json RoutesDumpSection() {
     return routes;
 }
 
+// Every plane in the air (landing included), route by route:
+// [{"area", "start", "finish", "isS2F", "position": [x, y, z]}]
+static ordered_json PlanesDumpSection() {
+    ordered_json planes = ordered_json::array();
+    for (const auto& [index, area] : WorldMgr::Instance().AreaInfoList()) {
+        for (const auto& line : area->LineList()) {
+            for (const auto& [lineObject, list] : line->linePlaneDic()) {
+                for (const PlaneProxy* plane : list) {
+                    const engine::Vector3 p = plane->transform().position();
+                    planes.push_back({{"area", line->areaIndex},
+                                      {"start", line->startIndex},
+                                      {"finish", line->finishIndex},
+                                      {"isS2F", plane->isS2F()},
+                                      {"position", {p.x, p.y, p.z}}});
+                }
+            }
+        }
+    }
+    return planes;
+}
+
 ordered_json WorldBoostsDumpSection() {
     const WorldMgr& world = WorldMgr::Instance();
     auto boost = [](bool on, float elapsed, float max) {
@@ -54,5 +77,6 @@ void RegisterWorldDump() {
     ScenarioHooks::AddDumpSection("income", [] { return ordered_json(WorldMgr::Instance().SecondIncome()); });
     ScenarioHooks::AddDumpSection("areas", [] { return AreasDumpSection(); });
     ScenarioHooks::AddDumpSection("routes", [] { return RoutesDumpSection(); });
+    ScenarioHooks::AddDumpSection("planes", [] { return PlanesDumpSection(); });
     ScenarioHooks::AddDumpSection("worldBoosts", [] { return WorldBoostsDumpSection(); });
 }

@@ -1,0 +1,18 @@
+#include "progression/MissionData.h"
+
+#include <fmt/format.h>
+
+#include "core/LocalSave.h"
+
+MissionData::MissionData(const RefMission* ref) : refMission(ref) {
+    m_missionState = static_cast<MissionState>(LocalSave::GetInt(StateKey(), 0));
+}
+
+std::string MissionData::StateKey() const {
+    return fmt::format("{}{}", STATE_KEY_PREFIX, refMission ? refMission->MissionId : 0);
+}
+
+void MissionData::SetState(MissionState value) {
+    m_missionState = value;
+    LocalSave::SetInt(StateKey(), static_cast<int>(value));
+}

@@ -1,0 +1,140 @@
+#include "progression/MissionInfo.h"
+
+#include <cfenv>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "core/LocalSave.h"
+#include "core/Send.h"
+#include "core/Util.h"
+#include "progression/MissionMgr.h"
+#include "world/CurrencyMgr.h"
+
+namespace {
+
+// Nearest whole number, halves to even, whatever the current rounding mode.
+double RoundEven(double v) {
+    const int old = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(v);
+    std::fesetround(old);
+    return r == 0.0 ? 0.0 : r;
+}
+
+std::string WholeText(double v) { return fmt::format("{:.0f}", RoundEven(v)); }
+
+}  // namespace
+
+MissionInfo::MissionInfo(int index) : MissionIndex(index) {
+    m_dataId = LocalSave::GetInt(SlotKey("MissionDataID_"), 0);
+    missionData = MissionMgr::Instance().GetMissionData(m_dataId);
+    RefreshData();
+}
+
+std::string MissionInfo::SlotKey(const char* prefix) const { return fmt::format("{}{}", prefix, MissionIndex); }
+
+void MissionInfo::SetDataID(int value) {
+    m_dataId = value;
+    LocalSave::SetInt(SlotKey("MissionDataID_"), value);
+}
+
+void MissionInfo::SetCurValue(double value) {
+    m_curValue = RoundEven(value);
+    if (!missionData) LocalSave::SetString(SlotKey("MissionCur_"), WholeText(m_curValue));
+}
+
+void MissionInfo::SetTargetValue(double value) {
+    m_targetValue = RoundEven(value);
+    LocalSave::SetString(SlotKey("MissionTarget_"), WholeText(m_targetValue));
+}
+
+void MissionInfo::SetReward(int value) {
+    m_reward = value;
+    LocalSave::SetInt(SlotKey("MissionReward_"), value);
+}
+
+void MissionInfo::SetMissionType(::MissionType value) {
+    m_missionType = value;
+    LocalSave::SetInt(SlotKey("MissionType_"), static_cast<int>(value));
+}
+
+std::string MissionInfo::CounterKey(::MissionType type, int factor) {
+    std::string key(EnumName(type));
+    if (factor != 0) key += fmt::format("_{}", factor);
+    return key;
+}
+
+double MissionInfo::ReadCounter(const std::string& key) {
+    double v = 0.0;
+    Util::TryDoubleParse(LocalSave::GetString(key, "0"), v);
+    return v;
+}
+
+void MissionInfo::RefreshData() {
+    if (missionData && missionData->refMission) {
+        const RefMission& row = *missionData->refMission;
+        // The row's values are shown, never written to the slot keys; the
+        // counter is taken as stored.
+        m_targetValue = RoundEven(row.Condition);
+        m_reward = row.RewardValue;
+        m_missionType = row.MissionType;
+        m_curValue = ReadCounter(CounterKey(row.MissionType, row.FactorId));
+        return;
+    }
+    Util::TryDoubleParse(LocalSave::GetString(SlotKey("MissionTarget_"), "0"), m_targetValue);
+    m_reward = LocalSave::GetInt(SlotKey("MissionReward_"), 0);
+    m_missionType = static_cast<::MissionType>(LocalSave::GetInt(SlotKey("MissionType_"), 0));
+    Util::TryDoubleParse(LocalSave::GetString(SlotKey("MissionCur_"), "0"), m_curValue);
+}
+
+void MissionInfo::SetData(::MissionType type, double target, int reward) {
+    missionData = nullptr;
+    SetDataID(0);
+    SetMissionType(type);
+    SetTargetValue(target);
+    SetReward(reward);
+    SetCurValue(0.0);
+    RefreshData();
+}
+
+void MissionInfo::SetData(MissionData* data) {
+    missionData = data;
+    SetDataID(data && data->refMission ? data->refMission->MissionId : 0);
+    SetCurValue(0.0);
+    RefreshData();
+}
+
+void MissionInfo::AddValue(double value) {
+    if (missionData) {
+        RefreshData();
+        return;
+    }
+    SetCurValue(m_curValue + value);
+}
+
+std::string MissionInfo::GetDesc() const {
+    if (missionData && missionData->refMission) return missionData->refMission->Desc;
+    switch (m_missionType) {
+        case ::MissionType::PlayTime: return "Play for {0}m";
+        case ::MissionType::Earn: return "Earn {0} cash";
+        case ::MissionType::Spend: return "Spend {0} cash";
+        default: return "";
+    }
+}
+
+void MissionInfo::CompleteMission() {
+    if (!CanComplete()) return;
+    SetTargetValue(0.0);
+    SetMissionType(::MissionType::Null);
+    if (missionData) {
+        missionData->SetState(MissionState::Complete);
+        missionData = nullptr;
+        SetDataID(0);
+    }
+    CurrencyMgr& wallet = CurrencyMgr::Instance();
+    wallet.SetDiamond(wallet.Diamond() + m_reward);
+    SetReward(0);
+    MissionMgr::Instance().MissionComplete(*this);
+    Send::Post(SendType::MissionComplete, int32_t{MissionIndex});
+}

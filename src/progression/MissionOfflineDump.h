@@ -1,0 +1,5 @@
+// The missions and the offline stamp in the scenario dump: "missions" (each
+// slot), "completeCount" and "offlineDate".
+#pragma once
+
+void RegisterMissionOfflineDump();

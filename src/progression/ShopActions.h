@@ -1,0 +1,18 @@
+// The shop's and the lucky wheel's buttons, callable for scripted runs: each
+// does exactly what that screen's button does. False, doing nothing, when
+// the screen offers no such button now; true when it was pressed, whatever
+// then happened (a refusal shows its tip, if any).
+#pragma once
+
+// A shop card's buy button: grants the item when its condition holds (a time
+// warp then sends flying coins); a refused Diamond row shows "Not enough
+// diamonds", other refused rows nothing. False for an id that has no card.
+bool ActBuy(int itemId);
+
+// The wheel's spin button: one "Spin" rewarded advert, then a row drawn by
+// weight ("Get Spin: <index>"), the 3-second turn and the payout with its
+// flying icons. "Please wait, AD not ready" when no advert is ready. False
+// while the wheel is still turning (the button is ignored then).
+bool ActSpin();
+// The wheel is turning towards a drawn row.
+bool SpinTurning();

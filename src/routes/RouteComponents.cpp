@@ -1,0 +1,17 @@
+#include "routes/RouteComponents.h"
+
+#include "platform/scene/ComponentRegistry.h"
+#include "routes/LineProxy.h"
+#include "routes/PlaneProxy.h"
+#include "view/EventMgr.h"
+#include "view/FxGainProxy.h"
+#include "view/SkullProxy.h"
+
+void RegisterRouteComponents() {
+    auto& r = engine::ComponentRegistry::Get();
+    r.Register<LineProxy>();
+    r.Register<PlaneProxy>();
+    r.Register<SkullProxy>();
+    r.Register<FxGainProxy>();
+    r.Register<EventMgr>();
+}

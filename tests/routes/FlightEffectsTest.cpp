@@ -1,0 +1,126 @@
+// The crash marker and the gain label, and a route drawn again while its
+// plane is in the air.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../world/WorldFixture.h"
+#include "core/ObjectPool.h"
+#include "core/ToolMgr.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/Text.h"
+#include "routes/LineProxy.h"
+#include "routes/PlaneProxy.h"
+#include "routes/RouteComponents.h"
+#include "view/EventMgr.h"
+#include "view/FxGainProxy.h"
+#include "view/SkullProxy.h"
+
+using engine::Vector3;
+
+namespace {
+
+struct FlightEffectsTest : WorldFixture {
+    void SetUp() override {
+        WorldFixture::SetUp();
+        RegisterRouteComponents();
+        AddArea(1, 1, 5, 1);
+        AddCity(1, 10);
+        ObjectPool::Instance().Init();
+        Start();
+    }
+    static FxGainProxy* Label() {
+        engine::GameObject* fx = ObjectPool::Instance().Get("Particle", "FX_Gain");
+        if (!fx->GetComponent<EventMgr>()) fx->AddComponent<EventMgr>();
+        FxGainProxy* label = fx->GetComponent<FxGainProxy>();
+        return label ? label : fx->AddComponent<FxGainProxy>();
+    }
+    static engine::GameObject* Line(const std::vector<Vector3>& points) {
+        engine::GameObject* line = ObjectPool::Instance().Get("Line");
+        for (const Vector3& p : points) ObjectPool::Instance().Get("Dot", &line->transform())->transform().SetPosition(p);
+        return line;
+    }
+};
+
+}  // namespace
+
+TEST_F(FlightEffectsTest, TheGainLabelShowsTheSignedAmountInItsColour) {
+    ToolMgr& tool = ToolMgr::Instance();
+    struct Case {
+        double gain;
+        bool boost;
+        std::string text;
+        const char* color;
+    };
+    const Case cases[] = {
+        {-1500.0, false, "-" + tool.ACNum(1500.0), FxGainProxy::LOSE_COLOR.data()},
+        {0.0, false, "-0", FxGainProxy::LOSE_COLOR.data()},
+        {800.0, false, "+800", FxGainProxy::GAIN_COLOR.data()},
+        {800.0, true, "+800  X2", FxGainProxy::GAIN_COLOR.data()},
+    };
+    for (const Case& c : cases) {
+        if (c.boost && !World().BoostCoin()) Send::SendMsg(SendType::OpenBoost);
+        FxGainProxy* label = Label();
+        label->SetData(c.gain);
+        EXPECT_EQ(label->txtGain->text, c.text) << c.gain;
+        EXPECT_EQ(label->txtGain->color, tool.HexToColor(c.color)) << c.gain;
+    }
+}
+
+TEST_F(FlightEffectsTest, TheGainLabelGoesBackToThePoolWhenItsAnimationEnds) {
+    FxGainProxy* label = Label();
+    label->SetData(5.0);
+    EXPECT_EQ(ObjectPool::Instance().PooledCount("FX_Gain(Clone)"), 0u);
+    Frames(60 * 2);  // the float-up clip lasts 1.3 s
+    EXPECT_EQ(ObjectPool::Instance().PooledCount("FX_Gain(Clone)"), 1u);
+    EXPECT_FALSE(label->gameObject()->activeSelf());
+}
+
+TEST_F(FlightEffectsTest, ASkullIsBackInThePoolAboutTenSecondsAfterItsStart) {
+    engine::GameObject* skull = ObjectPool::Instance().Get("skull");
+    SkullProxy* marker = skull->AddComponent<SkullProxy>();
+    marker->StartCount();
+    EXPECT_EQ(skull->transform().localScale().x, 0.0f);
+    Frames(12);
+    EXPECT_FLOAT_EQ(skull->transform().localScale().x, 1.0f);
+    Frames(594);  // 10.1 s in all
+    EXPECT_EQ(ObjectPool::Instance().PooledCount("skull(Clone)"), 0u);
+    Frames(12);  // 10.3 s
+    EXPECT_EQ(ObjectPool::Instance().PooledCount("skull(Clone)"), 1u);
+    EXPECT_FALSE(skull->activeSelf());
+}
+
+TEST_F(FlightEffectsTest, DrawingTheConnectionBackwardsKeepsTheAirportsAndSwapsTheTrackAfterTheLanding) {
+    const std::vector<Vector3> first{{0, -1, 0}, {6, -1, 0}, {12, -1, 0}};
+    auto owned = std::make_unique<LineProxy>(first, &Airport(1), &Airport(2), &Line(first)->transform());
+    LineProxy* route = owned.get();
+    engine::Transform* oldLine = route->line();
+    Send::Post(SendType::AddLine, 1, owned.release());
+    Frames(31);
+    ASSERT_EQ(route->linePlaneDic().at(oldLine).size(), 1u);
+
+    // Drawn again from airport 2 to airport 1, on another path.
+    const std::vector<Vector3> drawn{{12, -1, 0}, {6, -1, 6}, {0, -1, 0}};
+    engine::GameObject* newLine = Line(drawn);
+    route->SetLineChange(drawn, &newLine->transform(), false);
+    EXPECT_EQ(route->startIndex, 1);
+    EXPECT_EQ(route->finishIndex, 2);
+    std::vector<Vector3> reversed(drawn.rbegin(), drawn.rend());
+    EXPECT_EQ(route->points, reversed);
+    EXPECT_EQ(route->dotPosList, reversed);
+    EXPECT_EQ(route->line(), &newLine->transform());
+    EXPECT_TRUE(route->lineWillDestroyDic().at(oldLine));
+    EXPECT_EQ(oldLine->childCount(), 3);
+
+    // The plane in the air finishes its old path; then the old dots go and
+    // the next plane flies the new path back.
+    Frames(60 * 4);
+    EXPECT_EQ(oldLine->childCount(), 0);
+    EXPECT_EQ(newLine->transform().childCount(), 3);
+    ASSERT_EQ(route->linePlaneDic().at(&newLine->transform()).size(), 1u);
+    const PlaneProxy* back = route->linePlaneDic().at(&newLine->transform())[0];
+    EXPECT_FALSE(back->isS2F());
+    EXPECT_EQ(back->offsetLine, &newLine->transform());
+}
