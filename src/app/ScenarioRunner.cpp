@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/GameHost.h"
+#include "app/ScenarioActs.h"
 #include "app/ScenarioTaps.h"
 #include "core/ScenarioHooks.h"
 #include "platform/input/Input.h"
@@ -242,6 +243,12 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& why
         int a = 0, b = 0;
         if (!argc(2, 2) || !whole(1, a) || !whole(2, b)) return false;
         return DragAirports(a, b, why);
+    }
+    if (cmd == "give" || cmd == "act") {
+        const std::vector<std::string> rest(w.begin() + 1, w.end());
+        if (!(cmd == "give" ? RunGive(rest, why) : RunAct(rest, why))) return false;
+        Frame();
+        return true;
     }
     if (cmd == "clock") {
         if (!argc(1, 1)) return false;

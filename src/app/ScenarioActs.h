@@ -1,0 +1,11 @@
+// The player actions a scenario can take without the screens: `give` adds
+// to the wallet or the experience through their own setters, and `act NAME
+// ARGS` does exactly what the named button does.
+#pragma once
+#include <string>
+#include <vector>
+
+// words: the command's words after "give" or "act". False with `why` when the
+// action cannot be taken (unknown name, bad argument, button not available).
+bool RunGive(const std::vector<std::string>& words, std::string& why);
+bool RunAct(const std::vector<std::string>& words, std::string& why);
