@@ -6,16 +6,11 @@
 #include "core/GameEnums.h"
 #include "core/LocalSave.h"
 #include "core/Send.h"
+#include "core/Util.h"
 #include "platform/time/Time.h"
 #include "platform/time/WallClock.h"
 
-int64_t TimeMgr::RoundHalfEven(double v) {
-    const int old = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(v);
-    std::fesetround(old);
-    return static_cast<int64_t>(r);
-}
+int64_t TimeMgr::RoundHalfEven(double v) { return static_cast<int64_t>(Util::RoundHalfEven(v)); }
 
 int64_t TimeMgr::GetTimeStamp(bool bflag) {
     const double seconds = engine::WallClock::NowSeconds();

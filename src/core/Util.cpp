@@ -1,5 +1,8 @@
 #include "core/Util.h"
 
+#include <cfenv>
+#include <cmath>
+
 #include <charconv>
 #include <string>
 
@@ -167,4 +170,12 @@ void Util::SetSprite(engine::Image* image, std::string_view spriteName, std::str
                                   : engine::Vector2{sprite->source.width, sprite->source.height};
         }
     }
+}
+
+double Util::RoundHalfEven(double v) {
+    const int old = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint(v);
+    std::fesetround(old);
+    return r == 0.0 ? 0.0 : r;
 }

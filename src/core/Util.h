@@ -26,6 +26,9 @@ public:
     // A 32-bit decimal integer: optional sign and digits, surrounding blanks
     // allowed; nothing on any other text or on overflow.
     static std::optional<int32_t> ParseInt(std::string_view text);
+    // Nearest whole number, halves to even, whatever the current rounding
+    // mode; never -0.
+    static double RoundHalfEven(double v);
 
     // The component T of the descendant of `_obj` at the '/'-separated path
     // `_target` ("Root/BG/btnClose"); nullptr when either is missing.

@@ -13,16 +13,7 @@
 
 namespace {
 
-// Nearest whole number, halves to even, whatever the current rounding mode.
-double RoundEven(double v) {
-    const int old = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(v);
-    std::fesetround(old);
-    return r == 0.0 ? 0.0 : r;
-}
-
-std::string WholeText(double v) { return fmt::format("{:.0f}", RoundEven(v)); }
+std::string WholeText(double v) { return fmt::format("{:.0f}", Util::RoundHalfEven(v)); }
 
 }  // namespace
 
@@ -40,12 +31,12 @@ void MissionInfo::SetDataID(int value) {
 }
 
 void MissionInfo::SetCurValue(double value) {
-    m_curValue = RoundEven(value);
+    m_curValue = Util::RoundHalfEven(value);
     if (!missionData) LocalSave::SetString(SlotKey("MissionCur_"), WholeText(m_curValue));
 }
 
 void MissionInfo::SetTargetValue(double value) {
-    m_targetValue = RoundEven(value);
+    m_targetValue = Util::RoundHalfEven(value);
     LocalSave::SetString(SlotKey("MissionTarget_"), WholeText(m_targetValue));
 }
 
@@ -76,7 +67,7 @@ void MissionInfo::RefreshData() {
         const RefMission& row = *missionData->refMission;
         // The row's values are shown, never written to the slot keys; the
         // counter is taken as stored.
-        m_targetValue = RoundEven(row.Condition);
+        m_targetValue = Util::RoundHalfEven(row.Condition);
         m_reward = row.RewardValue;
         m_missionType = row.MissionType;
         m_curValue = ReadCounter(CounterKey(row.MissionType, row.FactorId));

@@ -8,18 +8,11 @@
 
 #include "core/LocalSave.h"
 #include "core/Send.h"
+#include "core/Util.h"
 #include "platform/core/Random.h"
 #include "world/WorldMgr.h"
 
 namespace {
-
-double RoundEven(double v) {
-    const int old = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double r = std::nearbyint(v);
-    std::fesetround(old);
-    return r == 0.0 ? 0.0 : r;
-}
 
 }  // namespace
 
@@ -125,13 +118,13 @@ void MissionMgr::OnMissionValueAdd(MsgArgs args) {
         }
         case MissionType::UnlockFactory: {
             const std::string key(EnumName(type));
-            LocalSave::SetString(key, CounterText(RoundEven(MissionInfo::ReadCounter(key) + value)));
+            LocalSave::SetString(key, CounterText(Util::RoundHalfEven(MissionInfo::ReadCounter(key) + value)));
             break;
         }
         case MissionType::ReachFloor:
         case MissionType::ReachFloorAny: {
             const std::string key = MissionInfo::CounterKey(type, factor);
-            if (value > MissionInfo::ReadCounter(key)) LocalSave::SetString(key, CounterText(RoundEven(value)));
+            if (value > MissionInfo::ReadCounter(key)) LocalSave::SetString(key, CounterText(Util::RoundHalfEven(value)));
             break;
         }
         default: break;

@@ -16,6 +16,7 @@
 #include "world/CurrencyMgr.h"
 #include "world/GradeMgr.h"
 #include "world/WorldMgr.h"
+#include "world/UnlockStateSave.h"
 
 namespace {
 
@@ -36,15 +37,7 @@ AirportInfo::AirportInfo(int _areaIndex, int _airportIndex, int _grindRate)
     m_level = LocalSave::GetInt(SaveKey(LEVEL), 1);
     m_prestigeLv = LocalSave::GetInt(SaveKey(FLOOR_PRESTIGE_LEVEL), 0);
     m_isNew = LocalSave::GetBool(SaveKey(IS_NEW), true);
-    const std::string stateText = LocalSave::GetString(SaveKey(UNLOCK_STATE), std::string(EnumName(UnlockState::Lock)));
-    if (auto parsed = ParseEnum<UnlockState>(stateText, false)) {
-        m_state = *parsed;
-    } else {
-        // A state text no version wrote: start the airport over as locked
-        // rather than refuse to build the world.
-        engine::Log::Warning(fmt::format("{} unknown state {}, read as Lock", SaveKey(UNLOCK_STATE), stateText));
-        m_state = UnlockState::Lock;
-    }
+    m_state = ReadUnlockState(SaveKey(UNLOCK_STATE));
 
     if (airportIndex == 1) {
         // The world's first airport is the player's from the very start.

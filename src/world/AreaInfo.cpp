@@ -14,6 +14,7 @@
 #include "world/CurrencyMgr.h"
 #include "world/GradeMgr.h"
 #include "world/WorldMgr.h"
+#include "world/UnlockStateSave.h"
 
 AreaInfo::AreaInfo(const RefArea* _refArea) : m_refArea(_refArea) {
     std::vector<LineProxy> saved;
@@ -26,13 +27,7 @@ AreaInfo::AreaInfo(const RefArea* _refArea) : m_refArea(_refArea) {
         saved.clear();
     }
 
-    const std::string stateText = LocalSave::GetString(SaveKey(UNLOCK_STATE), std::string(EnumName(UnlockState::Lock)));
-    if (auto parsed = ParseEnum<UnlockState>(stateText, false)) {
-        m_state = *parsed;
-    } else {
-        engine::Log::Warning(fmt::format("{} unknown state {}, read as Lock", SaveKey(UNLOCK_STATE), stateText));
-        m_state = UnlockState::Lock;
-    }
+    m_state = ReadUnlockState(SaveKey(UNLOCK_STATE));
 
     if (Index() == 1 && m_state == UnlockState::Lock) {
         SetState(UnlockState::Unlock);
