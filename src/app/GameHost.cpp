@@ -19,6 +19,8 @@
 #include "progression/ShopSpinDump.h"
 #include "routes/RouteComponents.h"
 #include "refdata/RefDataDump.h"
+#include "view/CameraDump.h"
+#include "view/CameraMgr.h"
 #include "world/WorldDump.h"
 #include "core/GameStateMgr.h"
 #include "core/Launch.h"
@@ -113,6 +115,7 @@ bool GameHost::Boot(std::string& error) {
     RegisterShopSpinDump();
     RegisterRefDataDump();
     RegisterWorldDump();
+    RegisterCameraDump();
 
     // Every frame's writes reach the disk in one transaction at its end.
     Engine::Get().AddSystem(engine::FramePhase::EndOfFrame, 100, [this] { store_->Commit(); });
@@ -122,6 +125,8 @@ bool GameHost::Boot(std::string& error) {
         engine::Screen::width = static_cast<int>(engine::Screen::kReferenceWidth);
         engine::Screen::height = static_cast<int>(engine::Screen::kReferenceHeight);
     }
+    // On a desktop the mouse wheel zooms with the same steps as a pinch.
+    CameraMgr::Instance().wheelZoom = !options_.headless;
     BuildFirstScene();
     return true;
 }

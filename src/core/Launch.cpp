@@ -25,6 +25,7 @@
 #include "refdata/RefDataMgr.h"
 #include "world/CurrencyMgr.h"
 #include "world/GradeMgr.h"
+#include "view/CameraMgr.h"
 #include "world/WorldMgr.h"
 
 using engine::Log;
@@ -71,7 +72,9 @@ void Launch::InitLogic() {
     SettingsMgr::Instance().Init();
     OfflineMgr::Instance().Init();
     WorldMgr::Instance().Init();
-    // world view, camera and route input follow
+    // the world view starts here
+    CameraMgr::Instance().Init();
+    // the route input starts here
     GameStateMgr::Instance().SwitchState(GameState::Battle);
 }
 
@@ -83,9 +86,7 @@ void Launch::Update() {
     TimeMgr::Instance().Update();
 }
 
-void Launch::LateUpdate() {
-    // the camera follows here
-}
+void Launch::LateUpdate() { CameraMgr::Instance().Update(); }
 
 void Launch::OnApplicationFocus(bool focus) {
     // Offline accounting pauses on focus loss and resumes on focus gain.
