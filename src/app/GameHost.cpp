@@ -21,6 +21,7 @@
 #include "refdata/RefDataDump.h"
 #include "view/CameraDump.h"
 #include "view/CameraMgr.h"
+#include "view/ViewComponents.h"
 #include "world/WorldDump.h"
 #include "core/GameStateMgr.h"
 #include "core/Launch.h"
@@ -107,6 +108,7 @@ bool GameHost::Boot(std::string& error) {
     });
     RegisterCoreComponents();
     RegisterRouteComponents();
+    RegisterViewComponents();
     RegisterUiComponents();
     RegisterAdsComponents();
     RegisterGameDumpSections();

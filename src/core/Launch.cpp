@@ -26,6 +26,7 @@
 #include "world/CurrencyMgr.h"
 #include "world/GradeMgr.h"
 #include "view/CameraMgr.h"
+#include "view/WorldViewMgr.h"
 #include "world/WorldMgr.h"
 
 using engine::Log;
@@ -72,7 +73,7 @@ void Launch::InitLogic() {
     SettingsMgr::Instance().Init();
     OfflineMgr::Instance().Init();
     WorldMgr::Instance().Init();
-    // the world view starts here
+    WorldViewMgr::Instance().Init();
     CameraMgr::Instance().Init();
     // the route input starts here
     GameStateMgr::Instance().SwitchState(GameState::Battle);

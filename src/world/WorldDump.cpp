@@ -1,11 +1,13 @@
 #include "world/WorldDump.h"
 
 #include <string>
+#include <utility>
 
 #include "core/GameEnums.h"
 #include "core/ScenarioHooks.h"
 #include "platform/scene/Transform.h"
 #include "routes/PlaneProxy.h"
+#include "view/WorldViewMgr.h"
 #include "world/WorldMgr.h"
 
 using nlohmann::ordered_json;
@@ -14,12 +16,21 @@ ordered_json AreasDumpSection() {
     ordered_json areas = ordered_json::array();
     for (const auto& [index, area] : WorldMgr::Instance().AreaInfoList()) {
         ordered_json airports = ordered_json::array();
-        for (const auto& airport : area->AirportList())
-            airports.push_back({{"index", airport->airportIndex},
-                                {"state", std::string(EnumName(airport->State()))},
-                                {"level", airport->Level()},
-                                {"prestige", airport->PrestigeLv()},
-                                {"isNew", airport->IsNew()}});
+        for (const auto& airport : area->AirportList()) {
+            ordered_json entry = {{"index", airport->airportIndex},
+                                  {"state", std::string(EnumName(airport->State()))},
+                                  {"level", airport->Level()},
+                                  {"prestige", airport->PrestigeLv()},
+                                  {"isNew", airport->IsNew()}};
+            // Where the airport's scene object stands, once the world view is built.
+            if (WorldViewMgr::HasInstance())
+                if (const engine::Transform* t =
+                        WorldViewMgr::Instance().GetAirportPointByIndex(index, airport->airportIndex)) {
+                    const engine::Vector3 p = t->position();
+                    entry["position"] = {p.x, p.y, p.z};
+                }
+            airports.push_back(std::move(entry));
+        }
         areas.push_back({{"index", index}, {"state", std::string(EnumName(area->State()))}, {"airports", airports}});
     }
     return areas;

@@ -1,0 +1,46 @@
+// Binds the world model to the scene: one view per area and per airport,
+// refreshed on cash, level and airport changes, plus the tutorial hand.
+// Answers which airport a scene object is and where an airport stands.
+#pragma once
+#include <map>
+#include <memory>
+
+#include "core/MsgArg.h"
+#include "core/Singleton.h"
+#include "view/AreaView.h"
+
+class WorldViewMgr : public Singleton<WorldViewMgr> {
+public:
+    static constexpr float guideMoveSpeed = 20.0f;
+
+    WorldViewMgr() = default;
+    ~WorldViewMgr() override;
+
+    // After the world manager has built its areas.
+    void Init();
+    void Clear();
+
+    AirportInfo* GetAirportByGO(const engine::GameObject* go) const;
+    engine::Transform* GetAirportPointByIndex(int areaIndex, int index) const;
+    AirportView* GetNewLinePoint() const;
+    // Root of the first buyable area's panel.
+    engine::GameObject* GetNextAreaUI() const;
+    // The view of airport number `airportIndex` (across the world), or none.
+    AirportView* GetAirportView(int airportIndex) const;
+
+    const std::map<int, std::unique_ptr<AreaView>>& areaViewDic() const { return m_areas; }
+    engine::GameObject* levelGO = nullptr;
+    engine::Transform* areaRoot = nullptr;
+    engine::Transform* guide = nullptr;
+    bool canGuideMove = false;
+
+private:
+    void OnRefresh(MsgArgs args);
+    void OnSetGuide(MsgArgs args);
+    void OnEnableAirportUI(MsgArgs args);
+    void GuideLoop();
+    void SetGuideRings(bool on);
+
+    std::map<int, std::unique_ptr<AreaView>> m_areas;
+    bool m_registered = false;
+};
