@@ -23,6 +23,7 @@
 #include "progression/SpinMgr.h"
 #include "progression/TaskMgr.h"
 #include "refdata/RefDataMgr.h"
+#include "routes/PlayerMgr.h"
 #include "world/CurrencyMgr.h"
 #include "world/GradeMgr.h"
 #include "view/CameraMgr.h"
@@ -75,12 +76,12 @@ void Launch::InitLogic() {
     WorldMgr::Instance().Init();
     WorldViewMgr::Instance().Init();
     CameraMgr::Instance().Init();
-    // the route input starts here
+    PlayerMgr::Instance().Init();
     GameStateMgr::Instance().SwitchState(GameState::Battle);
 }
 
 void Launch::Update() {
-    // the route input comes first here once it is in the game
+    PlayerMgr::Instance().OnUpdate();
     WorldMgr::Instance().Update();
     BoostMgr::Instance().Update();
     // The play-time minute clock: PlayTime missions count minutes while the world earns.

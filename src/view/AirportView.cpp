@@ -6,7 +6,9 @@
 #include "core/GameEnums.h"
 #include "core/ObjectPool.h"
 #include "core/Send.h"
+#include "core/Util.h"
 #include "platform/tween/DelayedCall.h"
+#include "routes/TriggerProxy.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "view/CameraMgr.h"
@@ -57,6 +59,8 @@ AirportView::AirportView(GameObject* go, AirportInfo* info) : itemGO(go), m_info
     if (!airportUIRefresh) Show(airportUIRoot, false);
 
     if (auto* btn = ComponentAt<engine::Button>(go, "close/Image/btnClear")) btn->AddListener([this] { OnClearClick(); });
+    triggerProxy = Util::AddMissingComponent<TriggerProxy>(go);
+    if (triggerProxy) triggerProxy->triggerClick.Add([this] { OnAirportClick(); });
     m_info->showGainAction.Add([this](double gain) { ShowGain(gain); });
     m_info->refreshAction.Add([this] { Refresh(); });
     m_info->upgradeFXAction.Add([this] { UpgradeFX(); });

@@ -9,6 +9,7 @@
 #include "platform/tween/RoutineRunner.h"
 
 class AirportInfo;
+class TriggerProxy;
 namespace engine {
 class ParticleSystem;
 class WorldText;
@@ -51,6 +52,8 @@ public:
     engine::GameObject* tip = nullptr;
     engine::Transform* modelRoot = nullptr;
     engine::GameObject* airportBase = nullptr;
+    // The tap relay on the airport object.
+    TriggerProxy* triggerProxy = nullptr;
     // Root of the airport's world-space panel; the panel class binds to it.
     engine::GameObject* airportUIRoot = nullptr;
     // Hook for the airport panel's redraw (set by the panel class).

@@ -5,12 +5,24 @@
 
 #include "core/GameEnums.h"
 #include "core/ScenarioHooks.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
+#include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "routes/PlaneProxy.h"
 #include "view/WorldViewMgr.h"
 #include "world/WorldMgr.h"
 
 using nlohmann::ordered_json;
+
+// The material its track is drawn with ("Track_blue", "Track_Red" after a
+// crash, "Track_ash" while going), or null without dots.
+static ordered_json TrackOf(const engine::Transform* line) {
+    if (!line || line->childCount() == 0) return nullptr;
+    const auto* r = line->GetChild(0)->gameObject()->GetComponent<engine::Renderer>();
+    const engine::Material* m = r ? r->material() : nullptr;
+    return m ? ordered_json(m->name) : ordered_json(nullptr);
+}
 
 ordered_json AreasDumpSection() {
     ordered_json areas = ordered_json::array();
@@ -29,6 +41,9 @@ ordered_json AreasDumpSection() {
                     const engine::Vector3 p = t->position();
                     entry["position"] = {p.x, p.y, p.z};
                 }
+            // And where it shows on screen (pixels, origin bottom-left).
+            if (ScenarioHooks::airportScreenPoint)
+                if (auto s = ScenarioHooks::airportScreenPoint(airport->airportIndex)) entry["screen"] = {s->x, s->y};
             airports.push_back(std::move(entry));
         }
         areas.push_back({{"index", index}, {"state", std::string(EnumName(area->State()))}, {"airports", airports}});
@@ -48,7 +63,8 @@ ordered_json RoutesDumpSection() {
                               {"points", points},
                               {"stopped", line->stopFly()},
                               {"isForward", line->isForward},
-                              {"income", line->GetIncome()}});
+                              {"income", line->GetIncome()},
+                              {"track", TrackOf(line->line())}});
         }
     }
     return routes;

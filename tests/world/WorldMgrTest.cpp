@@ -172,7 +172,7 @@ TEST_F(WorldMgrTest, TheDumpShowsIncomeAreasRoutesAndBoosts) {
     ASSERT_EQ(dump["routes"].size(), 1u);
     EXPECT_EQ(dump["routes"][0].dump(),
               R"({"area":1,"start":1,"finish":2,"points":[[0.0,0.0,0.0],[0.0,0.0,50.0]],"stopped":false,)"
-              R"("isForward":true,"income":44.0})");
+              R"("isForward":true,"income":44.0,"track":null})");
     EXPECT_EQ(dump["worldBoosts"].dump(),
               R"({"coin":{"on":false,"remaining":0.0},"exp":{"on":true,"remaining":290.0}})");
 }

@@ -1,0 +1,83 @@
+// A route drawn with the pointer in the running game: it flies both ways,
+// pays each destination, and the world's income is both gains per leg time
+// of the path that was drawn.
+#include <cmath>
+
+#include "AppRun.h"
+
+namespace {
+
+struct RouteRunTest : AppRun {
+    // Airport 2 of area 1 bought and the tutorial past its route step, so the
+    // game opens in the route view.
+    void PrepareStore() {
+        for (const char* kv : {"Airport_1_2_UNLOCK_STATE string Unlock", "GUIDE_INDEX int 3"}) {
+            std::string out;
+            ASSERT_EQ(Shell(Bin() + " prefs set " + kv + " --data-dir " + data.string(), &out), 0) << out;
+        }
+    }
+    static double PathLength(const nlohmann::json& points) {
+        double length = 0.0;
+        for (size_t i = 1; i < points.size(); ++i) {
+            float d2 = 0.0f;
+            for (int k = 0; k < 3; ++k) {
+                const float d = points[i][k].get<float>() - points[i - 1][k].get<float>();
+                d2 += d * d;
+            }
+            length += std::sqrt(d2);
+        }
+        return length;
+    }
+};
+
+TEST_F(RouteRunTest, ADrawnRouteFliesBothWaysAndEarnsBothGainsPerLegTime) {
+    PrepareStore();
+    std::string out;
+    ASSERT_EQ(RunScript("frames 2\n"
+                        "drag-airports 1 2\n"
+                        "dump drawn.json\n"
+                        "wait 0.45\n"
+                        "dump before.json\n"
+                        "wait 0.1\n"
+                        "dump off.json\n"
+                        "wait 7\n"
+                        "dump there.json\n"
+                        "wait 4.5\n"
+                        "dump back.json\n",
+                        &out),
+              0)
+        << out;
+    const auto drawn = ReadJson("drawn.json"), before = ReadJson("before.json"), off = ReadJson("off.json"),
+               there = ReadJson("there.json"), back = ReadJson("back.json");
+    ASSERT_EQ(drawn["routes"].size(), 1u);
+    const auto& route = drawn["routes"][0];
+    EXPECT_EQ(route["start"], 1);
+    EXPECT_EQ(route["finish"], 2);
+    EXPECT_EQ(route["track"], "Track_blue");
+    EXPECT_EQ(drawn["messages"]["AddLine"], 1);
+    EXPECT_EQ(drawn["messages"].value("CtrlDown", 0), 0) << "the drawing must not pan the camera";
+
+    // Half a second after the drawing, the first plane leaves airport 1.
+    EXPECT_TRUE(before["planes"].empty());
+    ASSERT_EQ(off["planes"].size(), 1u);
+    EXPECT_EQ(off["planes"][0]["isS2F"], true);
+    const auto& firstPoint = route["points"][0];
+    EXPECT_NEAR(off["planes"][0]["position"][0].get<double>(), firstPoint[0].get<double>(), 0.5);
+    EXPECT_NEAR(off["planes"][0]["position"][2].get<double>(), firstPoint[2].get<double>(), 0.5);
+
+    // It lands and pays airport 2; the next one flies back and pays airport 1.
+    const double start = drawn["gold"].get<double>();
+    const double gain2 = there["gold"].get<double>() - start;
+    const double gain1 = back["gold"].get<double>() - there["gold"].get<double>();
+    EXPECT_GT(gain2, 0.0);
+    EXPECT_GT(gain1, 0.0);
+    ASSERT_EQ(there["planes"].size(), 1u);
+    EXPECT_EQ(there["planes"][0]["isS2F"], false);
+
+    const double legTime = PathLength(route["points"]) / 2.5;
+    const double expected = (gain1 + gain2) / legTime;
+    EXPECT_NEAR(drawn["income"].get<double>(), expected, expected * 1e-5);
+    EXPECT_NEAR(route["income"].get<double>(), expected, expected * 1e-5);
+}
+
+}  // namespace
