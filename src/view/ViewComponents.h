@@ -1,5 +1,7 @@
-// Registers the world view's component types (gain labels, animation event
-// relay, crash marker) with the component registry; safe to call repeatedly.
+// Registers the world view's component types (gain labels and their
+// animation event relay, crash marker, flying coins, spinners, billboards,
+// counting labels, followers) with the component registry; safe to call
+// repeatedly.
 #pragma once
 
 void RegisterViewComponents();

@@ -30,6 +30,31 @@ struct RouteRunTest : AppRun {
     }
 };
 
+TEST_F(RouteRunTest, AnEmptyStoreStartsWithTheFirstAirportOwnedAndTheSecondForSale) {
+    std::string out;
+    ASSERT_EQ(RunScript("frames 1\ndump start.json\n", &out), 0) << out;
+    const auto d = ReadJson("start.json");
+    EXPECT_EQ(d["gold"], 1500.0);
+    EXPECT_EQ(d["grade"], 1);
+    ASSERT_GE(d["areas"].size(), 2u);
+    EXPECT_EQ(d["areas"][0]["state"], "Unlock");
+    EXPECT_EQ(d["areas"][1]["state"], "WaitToUnlock");
+    const auto& ports = d["areas"][0]["airports"];
+    EXPECT_EQ(ports[0]["state"], "Unlock");
+    EXPECT_EQ(ports[0]["isNew"], false);
+    EXPECT_EQ(ports[1]["state"], "WaitToUnlock");
+    EXPECT_EQ(d["messages"]["MissionValueAdd"], 1);
+    EXPECT_TRUE(d["routes"].empty());
+    // The first airport's unlock went to analytics once.
+    std::ifstream events(data / "analytics.jsonl");
+    int unlocks = 0;
+    for (std::string line; std::getline(events, line);) {
+        const auto e = nlohmann::json::parse(line, nullptr, false);
+        unlocks += !e.is_discarded() && e["event"].get<std::string>().rfind("AirportUnlock", 0) == 0;
+    }
+    EXPECT_EQ(unlocks, 1);
+}
+
 TEST_F(RouteRunTest, ADrawnRouteFliesBothWaysAndEarnsBothGainsPerLegTime) {
     PrepareStore();
     std::string out;

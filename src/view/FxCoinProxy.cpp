@@ -1,0 +1,62 @@
+#include "view/FxCoinProxy.h"
+
+#include "core/ObjectPool.h"
+#include "core/ToolMgr.h"
+#include "core/Util.h"
+#include "platform/input/Input.h"
+#include "platform/scene/GameObject.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+
+void FxCoinProxy::SetData(std::string_view _iconStr) {
+    imgCoin = Util::GetChildControl<engine::Image>(gameObject(), "imgIcon");
+    Util::SetSprite(imgCoin, _iconStr, "UI");
+    canCollect = false;
+    gameObject()->SetActive(true);
+}
+
+void FxCoinProxy::Spawn(const engine::Vector3& _spawnPos, const engine::Vector3& _targetPos, float _radius,
+                        float size) {
+    // A pooled coin may come back while its last flight is still winding down.
+    tweener.Kill();
+    transform().SetPosition(_spawnPos);
+    spawnPos = _spawnPos;
+    targetPos = _targetPos;
+    transform().SetLocalScale({size, size, size});
+    const int angle = ToolMgr::Instance().RangeWithMax(0, 360);
+    flyPos = ToolMgr::GetRotPos(_spawnPos + engine::Vector3{0.0f, _radius, 0.0f}, _spawnPos, static_cast<float>(angle),
+                                false);
+    tweener = engine::DOMove(transform(), flyPos, _radius * 0.5f).OnComplete([this] {
+        canCollect = true;
+        Collect();
+    });
+}
+
+void FxCoinProxy::Collect() {
+    if (!canCollect) return;
+    canCollect = false;
+    tweener.Kill();
+    const float distance = engine::Vector3::Distance(transform().position(), targetPos);
+    tweener = engine::DOMove(transform(), targetPos, distance / speed).OnComplete([this] { ClearData(); });
+}
+
+void FxCoinProxy::ClearData() {
+    tweener.Kill();
+    ObjectPool::Instance().Recycle(gameObject(), false);
+}
+
+void FxCoinProxy::Update() {
+    if (canCollect && PointerOver()) Collect();
+}
+
+bool FxCoinProxy::PointerOver() const {
+    const engine::RectTransform* rt = gameObject()->GetComponent<engine::RectTransform>();
+    if (!rt && imgCoin) rt = imgCoin->gameObject()->GetComponent<engine::RectTransform>();
+    if (!rt) return false;
+    const engine::Vector3 mouse = engine::Input::mousePosition();
+    if (rt->ContainsScreenPoint({mouse.x, mouse.y})) return true;
+    for (int i = 0; i < engine::Input::touchCount(); ++i)
+        if (rt->ContainsScreenPoint(engine::Input::GetTouch(i).position)) return true;
+    return false;
+}
