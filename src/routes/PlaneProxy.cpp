@@ -25,6 +25,9 @@ constexpr float HEIGHT_S2F = 5.0f;
 constexpr float HEIGHT_F2S = 4.0f;
 constexpr float SKULL_HEIGHT = 6.0f;
 constexpr float LOSE_HEIGHT = 3.0f;
+// The two planes of a crash are less than two units apart, so their loss
+// labels go one to each side of the wreck instead of on top of each other.
+constexpr float LOSE_SPREAD = 3.0f;
 
 bool Apart(const Vector3& a, const Vector3& b) { return Vector3::Distance(a, b) > 1e-4f; }
 }  // namespace
@@ -168,6 +171,8 @@ void PlaneProxy::OnTriggerEnter(engine::GameObject* other) {
         if (!blast->GetComponent<AutoRecycle>()) blast->AddComponent<AutoRecycle>();
         blast->transform().SetPosition(pos);
     }
+    m_loseShift = -LOSE_SPREAD;
+    otherPlane->m_loseShift = LOSE_SPREAD;
     RemovePlane();
     otherPlane->RemovePlane();
 }
@@ -189,7 +194,8 @@ void PlaneProxy::CreateLose() {
     if (!fx->GetComponent<EventMgr>()) fx->AddComponent<EventMgr>();
     FxGainProxy* label = fx->GetComponent<FxGainProxy>();
     if (!label) label = fx->AddComponent<FxGainProxy>();
-    fx->transform().SetPosition(transform().position() + Vector3{0, LOSE_HEIGHT, 0});
+    fx->transform().SetPosition(transform().position() + Vector3{m_loseShift, LOSE_HEIGHT, 0});
+    m_loseShift = 0.0f;
     // Only a display of the lost payout: nothing is taken from the wallet.
     label->SetData(-gain);
 }

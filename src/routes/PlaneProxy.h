@@ -68,6 +68,8 @@ private:
     bool m_hasRoute = false;
     bool m_isS2F = true;
     bool m_isDestroy = false;
+    // Sideways offset of the loss label of a crash (world x).
+    float m_loseShift = 0.0f;
     bool m_isDowning = false;
     bool m_isStarting = false;
     engine::Collider* col = nullptr;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -190,9 +191,15 @@ TEST_F(FlightTest, PlanesOfCrossingRoutesCrashUnpaidAndEachRouteSendsItsNextPlan
     EXPECT_NEAR(skull->transform().position().y, 5.0f, 0.1f);  // 6 above the track
     // Each lost flight shows its negative gain.
     std::vector<std::string> labels;
+    std::vector<float> labelX;
     for (const auto& child : ObjectPool::Instance().GetTrans()->gameObject()->children())
-        if (child->name() == "FX_Gain(Clone)" && child->activeSelf())
+        if (child->name() == "FX_Gain(Clone)" && child->activeSelf()) {
             labels.push_back(child->GetComponentInChildren<engine::Text>(true)->text);
+            labelX.push_back(child->transform().position().x);
+        }
+    // One to each side of the wreck, so both stay readable.
+    ASSERT_EQ(labelX.size(), 2u);
+    EXPECT_GT(std::abs(labelX[0] - labelX[1]), 4.5f);
     std::sort(labels.begin(), labels.end());
     std::vector<std::string> expected = lost;
     std::sort(expected.begin(), expected.end());
