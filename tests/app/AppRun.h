@@ -5,11 +5,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -42,6 +44,18 @@ struct AppRun : ::testing::Test {
         return Shell("cd " + dir.string() + " && " + Bin() + " --headless --seed 1 --data-dir " + data.string() +
                          " --script " + path.string() + " " + extra,
                      out);
+    }
+
+    // An X server of its own on `display` (":N"), for runs of the real window.
+    static pid_t StartXvfb(const std::string& display, const char* screen = "600x1000x24") {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (pid > 0) std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        return pid;
     }
 
     nlohmann::json ReadJson(const std::string& name) {

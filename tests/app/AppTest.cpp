@@ -144,14 +144,8 @@ TEST_F(AppRun, WindowUnderXvfbShowsTheRenderedFrame) {
     if (Shell("command -v Xvfb && command -v import", &out) != 0) GTEST_SKIP() << "Xvfb or ImageMagick missing";
     const int display = 90 + static_cast<int>(getpid() % 50);
     const std::string disp = ":" + std::to_string(display);
-    const pid_t xvfb = fork();
+    const pid_t xvfb = StartXvfb(disp);
     ASSERT_GE(xvfb, 0);
-    if (xvfb == 0) {
-        execlp("Xvfb", "Xvfb", disp.c_str(), "-screen", "0", "600x1000x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     const pid_t game = fork();
     ASSERT_GE(game, 0);
     if (game == 0) {

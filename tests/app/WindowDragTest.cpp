@@ -58,14 +58,8 @@ TEST_F(WindowDragTest, DraggingBetweenTwoAirportsDrawsTheRouteAndAPlaneFliesIt) 
     const auto [x2, y2] = windowPoint(1);
 
     disp = ":" + std::to_string(140 + static_cast<int>(getpid() % 50));
-    xvfb = fork();
+    xvfb = StartXvfb(disp);
     ASSERT_GE(xvfb, 0);
-    if (xvfb == 0) {
-        execlp("Xvfb", "Xvfb", disp.c_str(), "-screen", "0", "600x1000x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
     game = fork();
     ASSERT_GE(game, 0);
     if (game == 0) {
