@@ -40,6 +40,14 @@ bool TapButtonAt(engine::GameObject* root, const std::string& path, const std::s
     auto* rt = target->GetComponent<engine::RectTransform>();
     if (!rt || !engine::EventSystem::IsClickable(*button)) {
         why = fmt::format("{}/{} is not on screen or is covered", label, path);
+        // Name what the pointer would hit there instead, if anything.
+        if (rt) {
+            std::string over;
+            for (const engine::GameObject* g = engine::EventSystem::HitTest(rt->GetScreenRect().center()); g;
+                 g = g->parentObject())
+                over = over.empty() ? g->name() : g->name() + "/" + over;
+            if (!over.empty()) why += " (by " + over + ")";
+        }
         return false;
     }
     const engine::Vector2 c = rt->GetScreenRect().center();

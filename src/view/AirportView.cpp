@@ -9,6 +9,7 @@
 #include "core/Util.h"
 #include "platform/tween/DelayedCall.h"
 #include "routes/TriggerProxy.h"
+#include "view/AirportUI.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Button.h"
 #include "view/CameraMgr.h"
@@ -52,11 +53,11 @@ AirportView::AirportView(GameObject* go, AirportInfo* info) : itemGO(go), m_info
     airportBase = Child(go, "airport_base");
     airportUIRoot = Child(go, "UI");
     if (txtNum) txtNum->text = std::to_string(m_info->airportIndex);
+    if (airportUIRoot) airportUI = std::make_unique<AirportUI>(airportUIRoot, m_info);
 
     Refresh();
     ChooseModel();
     HideClear();
-    if (!airportUIRefresh) Show(airportUIRoot, false);
 
     if (auto* btn = ComponentAt<engine::Button>(go, "close/Image/btnClear")) btn->AddListener([this] { OnClearClick(); });
     triggerProxy = Util::AddMissingComponent<TriggerProxy>(go);
@@ -66,6 +67,8 @@ AirportView::AirportView(GameObject* go, AirportInfo* info) : itemGO(go), m_info
     m_info->upgradeFXAction.Add([this] { UpgradeFX(); });
     m_info->unlockAction.Add([this] { Unlock(); });
 }
+
+AirportView::~AirportView() = default;
 
 bool AirportView::CheckIndex(int index) const { return index == m_info->airportIndex; }
 
@@ -77,7 +80,7 @@ void AirportView::Refresh() {
     Show(tip, state == UnlockState::WaitToUnlock && CurrencyMgr::Instance().Gold() >= m_info->GetUpgradeCost());
     Show(airportBase, state == UnlockState::WaitToUnlock);
     if (modelRoot) Show(modelRoot->gameObject(), state == UnlockState::Unlock);
-    if (airportUIRefresh) airportUIRefresh();
+    if (airportUI) airportUI->Refresh();
     ChooseModel();
 }
 
@@ -91,9 +94,9 @@ void AirportView::ChooseModel() {
     for (int i = 0; i < modelRoot->childCount(); ++i) modelRoot->GetChild(i)->gameObject()->SetActive(i == model);
 }
 
-// The panel shows only once its class has plugged in its redraw: until then
-// its texts would be the layout's placeholders.
-void AirportView::EnableAirportUI(bool enable) { Show(airportUIRoot, enable && static_cast<bool>(airportUIRefresh)); }
+void AirportView::EnableAirportUI(bool enable) {
+    if (airportUI) airportUI->EnableAirportUI(enable);
+}
 
 void AirportView::ShowGain(double gain) {
     GameObject* fx = ObjectPool::Instance().Get("Particle", "FX_Gain");

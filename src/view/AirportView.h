@@ -3,12 +3,14 @@
 // the clear-routes pop-up.
 #pragma once
 #include <functional>
+#include <memory>
 
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/tween/RoutineRunner.h"
 
 class AirportInfo;
+class AirportUI;
 class TriggerProxy;
 namespace engine {
 class ParticleSystem;
@@ -19,6 +21,7 @@ class Animator;
 class AirportView {
 public:
     AirportView(engine::GameObject* go, AirportInfo* info);
+    ~AirportView();
     AirportView(const AirportView&) = delete;
     AirportView& operator=(const AirportView&) = delete;
 
@@ -54,10 +57,9 @@ public:
     engine::GameObject* airportBase = nullptr;
     // The tap relay on the airport object.
     TriggerProxy* triggerProxy = nullptr;
-    // Root of the airport's world-space panel; the panel class binds to it.
+    // Root of the airport's world-space panel, and the panel on it.
     engine::GameObject* airportUIRoot = nullptr;
-    // Hook for the airport panel's redraw (set by the panel class).
-    std::function<void()> airportUIRefresh;
+    std::unique_ptr<AirportUI> airportUI;
 
 private:
     void ChooseModel();

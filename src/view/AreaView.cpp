@@ -2,6 +2,7 @@
 
 #include "core/GameEnums.h"
 #include "core/ObjectPool.h"
+#include "view/AreaUI.h"
 #include "world/AirportInfo.h"
 #include "world/AreaInfo.h"
 
@@ -11,6 +12,7 @@ using engine::Transform;
 AreaView::AreaView(GameObject* go, AreaInfo* info) : itemGO(go), m_info(info) {
     if (GameObject* p = go ? go->Find("PointRoot") : nullptr) pointRoot = &p->transform();
     areaUIRoot = go ? go->Find("AreaUI") : nullptr;
+    if (areaUIRoot) areaUI = std::make_unique<AreaUI>(areaUIRoot, info);
     if (pointRoot) {
         const auto& airports = info->AirportList();
         for (int i = 0; i < pointRoot->childCount() && i < static_cast<int>(airports.size()); ++i) {
@@ -21,10 +23,10 @@ AreaView::AreaView(GameObject* go, AreaInfo* info) : itemGO(go), m_info(info) {
         }
     }
     RefreshUI();
-    // Like the airport panels, the area panel waits for its class's redraw.
-    if (areaUIRoot && !areaUIRefresh) areaUIRoot->SetActive(false);
     m_info->refreshWorldUI.Add([this] { RefreshUI(); });
 }
+
+AreaView::~AreaView() = default;
 
 AirportInfo* AreaView::GetAirportByGO(const GameObject* go) const {
     for (const auto& a : m_airports)
@@ -41,8 +43,7 @@ Transform* AreaView::GetAirportPointByIndex(int index) const {
 void AreaView::RefreshUI() {
     // Every cash change lands here: the airports' hints and panels follow it.
     for (const auto& a : m_airports) a->Refresh();
-    // The area panel class plugs its redraw in here.
-    if (areaUIRefresh) areaUIRefresh();
+    if (areaUI) areaUI->Refresh();
 }
 
 void AreaView::EnableAirportUI(bool enable) {

@@ -8,23 +8,25 @@
 #include "view/AirportView.h"
 
 class AreaInfo;
+class AreaUI;
 class AirportInfo;
 
 class AreaView {
 public:
     AreaView(engine::GameObject* go, AreaInfo* info);
+    ~AreaView();
     AreaView(const AreaView&) = delete;
     AreaView& operator=(const AreaView&) = delete;
 
     AirportInfo* GetAirportByGO(const engine::GameObject* go) const;
     engine::Transform* GetAirportPointByIndex(int index) const;
-    // The area panel's refresh; the panel class hooks in through areaUIRefresh.
+    // Redraws the airports and the area panel.
     void RefreshUI();
     void EnableAirportUI(bool enable);
     bool CheckNew() const;
     AirportView* GetNewLinePoint() const;
-    // Root of the area's world-space panel (the panel class binds to it).
-    engine::GameObject* GetAreaUI() const { return areaUIRoot; }
+    // The area's world-space panel, or none.
+    AreaUI* GetAreaUI() const { return areaUI.get(); }
 
     AreaInfo& info() const { return *m_info; }
     const std::vector<std::unique_ptr<AirportView>>& airportList() const { return m_airports; }
@@ -32,8 +34,7 @@ public:
     engine::GameObject* itemGO = nullptr;
     engine::Transform* pointRoot = nullptr;
     engine::GameObject* areaUIRoot = nullptr;
-    // Hook for the area panel's redraw (set by the panel class).
-    std::function<void()> areaUIRefresh;
+    std::unique_ptr<AreaUI> areaUI;
 
 private:
     AreaInfo* m_info = nullptr;

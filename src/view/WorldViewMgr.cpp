@@ -8,6 +8,7 @@
 #include "platform/render/Animator.h"
 #include "platform/tween/Tween.h"
 #include "progression/GuideMgr.h"
+#include "view/AreaUI.h"
 #include "routes/LineProxy.h"
 #include "view/CameraMgr.h"
 #include "world/AirportInfo.h"
@@ -70,9 +71,10 @@ void WorldViewMgr::Init() {
         return v->GetPoint()->position();
     };
     CameraMgr::nextAreaPoint = []() -> std::optional<Vector3> {
-        GameObject* ui = WorldViewMgr::Instance().GetNextAreaUI();
-        if (!ui) return std::nullopt;
-        return ui->transform().position();
+        const AreaUI* ui = WorldViewMgr::Instance().GetNextAreaUI();
+        const engine::Transform* point = ui ? ui->GetPoint() : nullptr;
+        if (!point) return std::nullopt;
+        return point->position();
     };
 
     // What a scripted run taps and drags between.
@@ -121,7 +123,7 @@ AirportView* WorldViewMgr::GetNewLinePoint() const {
     return nullptr;
 }
 
-GameObject* WorldViewMgr::GetNextAreaUI() const {
+AreaUI* WorldViewMgr::GetNextAreaUI() const {
     for (const auto& [index, area] : m_areas)
         if (area->info().State() == UnlockState::WaitToUnlock) return area->GetAreaUI();
     return nullptr;

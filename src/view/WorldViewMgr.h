@@ -23,8 +23,8 @@ public:
     AirportInfo* GetAirportByGO(const engine::GameObject* go) const;
     engine::Transform* GetAirportPointByIndex(int areaIndex, int index) const;
     AirportView* GetNewLinePoint() const;
-    // Root of the first buyable area's panel.
-    engine::GameObject* GetNextAreaUI() const;
+    // The panel of the first area for sale, or none.
+    AreaUI* GetNextAreaUI() const;
     // The view of airport number `airportIndex` (across the world), or none.
     AirportView* GetAirportView(int airportIndex) const;
 

@@ -132,12 +132,8 @@ TEST_F(WorldViewTest, ModelSwitchesAtTheStepLevels) {
 TEST_F(WorldViewTest, EnableAirportUIReachesLockedAirports) {
     Send::Post(SendType::EnableAirportUI, false);
     for (int n : {1, 2, 3, 15}) EXPECT_FALSE(View(n).airportUIRoot->activeSelf()) << n;
-    // A panel whose class has not plugged in its redraw stays hidden.
     Send::Post(SendType::EnableAirportUI, true);
-    EXPECT_FALSE(View(1).airportUIRoot->activeSelf());
-    for (int n : {1, 3}) View(n).airportUIRefresh = [] {};
-    Send::Post(SendType::EnableAirportUI, true);
-    for (int n : {1, 3}) EXPECT_TRUE(View(n).airportUIRoot->activeSelf()) << n;
+    for (int n : {1, 2, 3, 15}) EXPECT_TRUE(View(n).airportUIRoot->activeSelf()) << n;
 }
 
 TEST_F(WorldViewTest, TapTogglesTheClearPopUpOnlyInTheRouteView) {
