@@ -217,6 +217,15 @@ std::optional<TaskType> ParseEnum<TaskType>(std::string_view name, bool ignoreCa
     return std::nullopt;
 }
 
+std::string_view EnumName(FlyRewardType v) {
+    switch (v) {
+        case FlyRewardType::Coin: return "Coin";
+        case FlyRewardType::DoubleGain: return "DoubleGain";
+        case FlyRewardType::Boost: return "Boost";
+    }
+    return {};
+}
+
 std::string_view EnumName(ShopItemState v) {
     switch (v) {
         case ShopItemState::InUse: return "InUse";

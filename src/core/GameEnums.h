@@ -24,6 +24,8 @@ enum class UnLockType : int32_t { None = 0, Gold = 1, Diamond = 2, Task = 3 };
 enum class ItemType : int32_t { TimeWarp = 0, Boost = 1 };
 enum class TaskType : int32_t { Nothing = 0, SignInDay = 1, GradeNum = 2, BestScore = 3, GameTimes = 4, ReliveTimes = 5 };
 enum class ShopItemState : int32_t { InUse = 0, CanUse = 1, Lock = 2 };
+// What a flying bonus offers: cash now, double experience or double money for five minutes.
+enum class FlyRewardType : int32_t { Coin = 0, DoubleGain = 1, Boost = 2 };
 
 std::string_view EnumName(GameState v);
 std::string_view EnumName(UnlockState v);
@@ -37,6 +39,7 @@ std::string_view EnumName(UnLockType v);
 std::string_view EnumName(ItemType v);
 std::string_view EnumName(TaskType v);
 std::string_view EnumName(ShopItemState v);
+std::string_view EnumName(FlyRewardType v);
 
 // Parses a value by name. Tables match names without regard to letter case;
 // save keys match exactly.
