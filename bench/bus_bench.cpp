@@ -27,6 +27,9 @@ void BM_SendThreeArgs(benchmark::State& state) {
         Send::RegisterMsg(SendType::MissionValueAdd, BroadcastCallBack::Of(&s[i], &Sink::OnMission, 2));
     for (auto _ : state) Send::Post(SendType::MissionValueAdd, MissionType::Earn, 12.5, int32_t{0});
     benchmark::DoNotOptimize(s[0].total);
+    // The sinks live on this stack: later benchmarks' games post this message too.
+    for (int i = 0; i < 3; ++i)
+        Send::UnregisterMsg(SendType::MissionValueAdd, BroadcastCallBack::Of(&s[i], &Sink::OnMission, 2));
 }
 BENCHMARK(BM_SendThreeArgs);
 

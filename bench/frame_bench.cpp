@@ -2,31 +2,20 @@
 // (the frame loop should make none once it is steady).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <string>
 
+#include "AllocCounter.h"
+#include "FreshGame.h"
 #include "app/GameHost.h"
 #include "app/Options.h"
 #include "platform/input/Input.h"
 
 namespace {
-std::atomic<long> g_allocs{0};
-}
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
 
 void BM_HeadlessFrame(benchmark::State& state) {
+    bench::ForgetPreviousGame();
     char tmpl[] = "/tmp/ar-bench-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
     Options o;
@@ -40,14 +29,14 @@ void BM_HeadlessFrame(benchmark::State& state) {
     }
     for (int i = 0; i < 120; ++i) host.Frame(1.0f / 60.0f);  // start-up and warm caches
     long frames = 0;
-    const long before = g_allocs.load();
+    const long before = bench::AllocCount();
     for (auto _ : state) {
         host.Frame(1.0f / 60.0f);
         engine::Input::BeginFrame();
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(g_allocs.load() - before) / static_cast<double>(frames ? frames : 1));
+        benchmark::Counter(static_cast<double>(bench::AllocCount() - before) / static_cast<double>(frames ? frames : 1));
     host.Quit();
     std::filesystem::remove_all(dir);
 }

@@ -121,7 +121,11 @@ bool GameHost::Boot(std::string& error) {
 
     // Every frame's writes reach the disk in one transaction at its end.
     Engine::Get().AddSystem(engine::FramePhase::EndOfFrame, 100, [this] { store_->Commit(); });
-    Send::SetObserver([this](SendType t, MsgArgs) { ++messageCounts_[std::string(SendTypeName(t))]; });
+    Send::SetObserver([this](SendType t, MsgArgs) {
+        const std::string_view name = SendTypeName(t);
+        if (auto it = messageCounts_.find(name); it != messageCounts_.end()) ++it->second;
+        else messageCounts_.emplace(std::string(name), 1);
+    });
 
     if (options_.headless) {
         engine::Screen::width = static_cast<int>(engine::Screen::kReferenceWidth);

@@ -3,6 +3,7 @@
 // up; the first scene built; then frames, focus changes, quit, the state dump
 // and screenshots.
 #pragma once
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,7 +46,8 @@ private:
     Options options_;
     std::string dataDir_;
     std::unique_ptr<engine::PreferenceStore> store_;
-    std::map<std::string, int> messageCounts_;
+    // Transparent lookup: counting a post allocates only the first time a type is seen.
+    std::map<std::string, int, std::less<>> messageCounts_;
     bool quit_ = false;
     engine::Ref<Launch> launch_;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <new>
 
 #include "platform/math/Mathf.h"
 #include "platform/math/Quaternion.h"
@@ -29,8 +31,40 @@ float Distance(const Color& a, const Color& b) {
     return std::sqrt(dr * dr + dg * dg + db * db + da * da);
 }
 
+// Every tween makes a driver and drops it when it ends, and a flying plane
+// starts a move and a turn at every point of its path. Each driver class
+// keeps the blocks of its ended drivers for the next ones, so once as many
+// are alive as ever were, starting a tween allocates nothing. The blocks are
+// kept for the whole run, like the manager's records. Main thread only.
+template <class D>
+class PooledDriver {
+public:
+    static void* operator new(std::size_t size) {
+        if (size == sizeof(D) && free_) {
+            FreeBlock* block = free_;
+            free_ = block->next;
+            return block;
+        }
+        return ::operator new(std::max(size, sizeof(FreeBlock)));
+    }
+    static void operator delete(void* p, std::size_t size) noexcept {
+        if (!p) return;
+        if (size != sizeof(D)) {
+            ::operator delete(p);
+            return;
+        }
+        free_ = ::new (p) FreeBlock{free_};
+    }
+
+private:
+    struct FreeBlock {
+        FreeBlock* next;
+    };
+    static inline FreeBlock* free_ = nullptr;
+};
+
 template <class T>
-class ValueDriver final : public TweenDriver {
+class ValueDriver final : public TweenDriver, public PooledDriver<ValueDriver<T>> {
 public:
     ValueDriver(std::function<T()> get, std::function<void(T)> set, T end)
         : get_(std::move(get)), set_(std::move(set)), end_(end) {}
@@ -67,7 +101,7 @@ std::weak_ptr<bool> TokenOf(const Transform& t) {
     return t.gameObject() ? t.gameObject()->AliveToken() : std::weak_ptr<bool>{};
 }
 
-class EulerDriver final : public TweenDriver {
+class EulerDriver final : public TweenDriver, public PooledDriver<EulerDriver> {
 public:
     EulerDriver(Transform& t, Vector3 end, bool local) : t_(t), end_(end), local_(local) {}
     float Begin() override {
@@ -92,7 +126,7 @@ private:
     Vector3 delta_{};
 };
 
-class LookAtDriver final : public TweenDriver {
+class LookAtDriver final : public TweenDriver, public PooledDriver<LookAtDriver> {
 public:
     LookAtDriver(Transform& t, Vector3 point, Vector3 up) : t_(t), point_(point), up_(up) {}
     float Begin() override {
@@ -113,7 +147,7 @@ private:
     Quaternion end_{};
 };
 
-class PathDriver final : public TweenDriver {
+class PathDriver final : public TweenDriver, public PooledDriver<PathDriver> {
 public:
     PathDriver(Transform& t, std::vector<Vector3> waypoints, PathType type, bool local)
         : t_(t), waypoints_(std::move(waypoints)), type_(type), local_(local) {

@@ -1,0 +1,317 @@
+// One headless frame of a full world: every area and every airport bought, a
+// route between each pair of neighbouring airports of an area, and all their
+// planes in the air. The world is prepared in the save store before boot, as
+// a returning player's would be, so the real loading and route rebuilding run.
+// Besides the time, it reports the heap allocations per frame, per flight
+// (take-off to landing) and the share of frames that allocate at all: steady
+// flying should allocate nothing, so what is left belongs to the events of a
+// flight (take-off, collider on, landing, the gain label). The drawn variant
+// also renders each frame, in the route view at the widest zoom.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "AllocCounter.h"
+#include "FreshGame.h"
+#include "app/GameHost.h"
+#include "app/Options.h"
+#include "core/LocalSave.h"
+#include "core/Send.h"
+#include "platform/EngineModules.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/math/Vector3.h"
+#include "platform/prefs/PreferenceStore.h"
+#include "platform/render/Camera.h"
+#include "platform/render/DrawList.h"
+#include "platform/resources/Resources.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+#include "progression/GuideMgr.h"
+#include "routes/LineProxy.h"
+#include "routes/PlaneProxy.h"
+#include "view/CameraMgr.h"
+#include "world/AirportInfo.h"
+#include "world/AreaInfo.h"
+#include "world/WorldMgr.h"
+
+using engine::Vector3;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+// Land, track dots and plane roots are at this height.
+constexpr float kGroundY = -1.0f;
+// Spacing of the path points and of the track dots along a route, as route
+// drawing lays them.
+constexpr float kPathStep = 1.2f;
+// How far a route's ends may lie from the airport the running game places.
+constexpr float kEndTolerance = 0.5f;
+// Warm-up: every route flying, then through this many landings each (the
+// pools and the effects a landing uses grown to their steady size).
+constexpr int kWarmLandings = 2;
+constexpr int kMaxWarmFrames = static_cast<int>(180.0f / kDt);
+
+// Where the map places the airports: per area (in area order), the ground
+// points of its airports in their order.
+std::vector<std::vector<Vector3>> ReadAirportPoints(std::string& error) {
+    std::vector<std::vector<Vector3>> areas;
+    engine::InstallEngineModules();
+    const engine::GameObject* level = engine::Resources::LoadPrefab("Prefab/Level");
+    const engine::Transform* areaRoot = level ? level->transform().Find("AreaRoot") : nullptr;
+    if (!areaRoot) {
+        error = "Prefab/Level or its AreaRoot is missing";
+        return {};
+    }
+    for (int k = 0; k < areaRoot->childCount(); ++k) {
+        std::vector<Vector3> points;
+        if (const engine::Transform* pointRoot = areaRoot->GetChild(k)->Find("PointRoot"))
+            for (int m = 0; m < pointRoot->childCount(); ++m) points.push_back(pointRoot->GetChild(m)->position());
+        areas.push_back(std::move(points));
+    }
+    return areas;
+}
+
+// A path as drawn on the ground from `a` to `b`, with one dash per step, each
+// turned to face the previous point.
+LineProxy RouteRecord(int area, int startIndex, int finishIndex, Vector3 a, Vector3 b) {
+    LineProxy r;
+    r.areaIndex = area;
+    r.startIndex = startIndex;
+    r.finishIndex = finishIndex;
+    a.y = kGroundY;
+    b.y = kGroundY;
+    const Vector3 d = b - a;
+    const float length = d.Magnitude();
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / kPathStep)));
+    const float yaw = std::atan2(-d.x, -d.z) * 180.0f / std::numbers::pi_v<float>;
+    for (int s = 0; s <= steps; ++s) {
+        r.points.push_back(a + d * (static_cast<float>(s) / static_cast<float>(steps)));
+        if (s == 0) continue;
+        r.dotPosList.push_back(r.points.back());
+        r.dotEulerList.push_back({0.0f, yaw, 0.0f});
+    }
+    return r;
+}
+
+// Writes the full world into the store the game will open, through the
+// game's own save keys and list format. Returns the number of routes.
+int PrepareFullWorld(const std::string& dataDir, const std::vector<std::vector<Vector3>>& areas) {
+    auto store = engine::PreferenceStore::OpenFile((std::filesystem::path(dataDir) / "prefs.sqlite").string());
+    LocalSave::SetStore(&store);
+    const std::string unlock(EnumName(UnlockState::Unlock));
+    int routes = 0;
+    int airportNumber = 0;  // numbered across the world, area after area
+    for (size_t k = 0; k < areas.size(); ++k) {
+        const int area = static_cast<int>(k) + 1;
+        LocalSave::SetString(fmt::format("Area_{}_{}", area, AreaInfo::UNLOCK_STATE), unlock);
+        std::vector<LineProxy> lines;
+        const int first = airportNumber + 1;
+        for (size_t m = 0; m < areas[k].size(); ++m) {
+            ++airportNumber;
+            LocalSave::SetString(fmt::format("Airport_{}_{}_{}", area, airportNumber, AirportInfo::UNLOCK_STATE),
+                                 unlock);
+            if (m > 0) {
+                const int start = first + static_cast<int>(m) - 1;
+                lines.push_back(RouteRecord(area, start, start + 1, areas[k][m - 1], areas[k][m]));
+            }
+        }
+        routes += static_cast<int>(lines.size());
+        LocalSave::SetList(fmt::format("Area_{}_{}", area, AreaInfo::LINE_LIST), lines);
+    }
+    // Tutorial done: a player who owns the whole map has long finished it.
+    LocalSave::SetInt(GuideMgr::GUIDE_INDEX_KEY, GuideMgr::maxGuide);
+    store.Commit();
+    LocalSave::SetStore(nullptr);
+    return routes;
+}
+
+// The current plane of every route (null while it has none), in a fixed
+// order; no allocation once `out` has its size.
+void CurrentPlanes(std::vector<const PlaneProxy*>& out) {
+    size_t i = 0;
+    for (const auto& [index, area] : WorldMgr::Instance().AreaInfoList()) {
+        for (const auto& line : area->LineList()) {
+            const PlaneProxy* current = nullptr;
+            for (const auto& [lineObject, planes] : line->linePlaneDic())
+                if (!planes.empty()) current = planes.back();
+            if (i < out.size()) out[i] = current;
+            ++i;
+        }
+    }
+}
+
+int CountRoutes() {
+    int n = 0;
+    for (const auto& [index, area] : WorldMgr::Instance().AreaInfoList()) n += static_cast<int>(area->LineList().size());
+    return n;
+}
+
+// Empty when the world the game built is the full one asked for.
+std::string CheckFullWorld(int expectedRoutes) {
+    if (CountRoutes() != expectedRoutes)
+        return fmt::format("the world has {} routes, {} were saved", CountRoutes(), expectedRoutes);
+    for (const auto& [index, area] : WorldMgr::Instance().AreaInfoList()) {
+        if (area->State() != UnlockState::Unlock) return fmt::format("area {} is not unlocked", index);
+        for (const auto& airport : area->AirportList())
+            if (airport->State() != UnlockState::Unlock)
+                return fmt::format("airport {} is not unlocked", airport->airportIndex);
+        for (const auto& line : area->LineList()) {
+            // The saved path must run between the airports the map shows.
+            const Vector3 ends[2] = {line->points.front(), line->points.back()};
+            const Vector3 airports[2] = {line->GetAirportPoint(false), line->GetAirportPoint(true)};
+            for (int e = 0; e < 2; ++e) {
+                const float dx = ends[e].x - airports[e].x;
+                const float dz = ends[e].z - airports[e].z;
+                if (std::sqrt(dx * dx + dz * dz) > kEndTolerance)
+                    return fmt::format("route {}-{} does not end at its airports", line->startIndex,
+                                       line->finishIndex);
+            }
+        }
+    }
+    return {};
+}
+
+int CountTakeOffs(const std::vector<const PlaneProxy*>& before, const std::vector<const PlaneProxy*>& after) {
+    int n = 0;
+    for (size_t i = 0; i < after.size(); ++i) n += after[i] && after[i] != before[i] ? 1 : 0;
+    return n;
+}
+
+int CountFlying(const std::vector<const PlaneProxy*>& planes) {
+    return static_cast<int>(std::count_if(planes.begin(), planes.end(), [](const PlaneProxy* p) { return p; }));
+}
+
+// Turns the camera to the route view (the tracks drawn) at the widest zoom
+// over the middle of the map, through the camera's own steps, so that as much
+// of the world as the game ever shows is on screen. Empty when it got there.
+std::string ShowWholeMap(const std::function<void()>& frame, const std::vector<std::vector<Vector3>>& areas) {
+    CameraMgr& camera = CameraMgr::Instance();
+    if (!camera.m_camera()) return "the camera is not bound";
+    if (camera.viewType() != ViewType::Line) Send::SendMsg(SendType::ChangeView);
+    const int framesPerStep = static_cast<int>(std::ceil((CameraMgr::CAMERA_CHANGE_TIME + 0.05f) / kDt));
+    for (engine::Camera* cam = camera.m_camera(); cam && cam->orthographicSize < CameraMgr::CAMERA_MAX_ORTHSIZE;) {
+        const float before = cam->orthographicSize;
+        camera.ChangeOrthSize(true);
+        for (int i = 0; i < framesPerStep; ++i) frame();
+        if (!(cam->orthographicSize > before)) break;
+    }
+    Vector3 centre;
+    int count = 0;
+    for (const auto& points : areas)
+        for (const Vector3& p : points) {
+            centre += p;
+            ++count;
+        }
+    if (count > 0) camera.SetCameraLookPos(centre / static_cast<float>(count), false);
+    for (float t = 0.0f; t < 1.5f; t += kDt) frame();
+    if (camera.viewType() != ViewType::Line) return "the route view did not open";
+    if (camera.m_camera()->orthographicSize < CameraMgr::CAMERA_MAX_ORTHSIZE)
+        return fmt::format("the camera stopped at size {}", camera.m_camera()->orthographicSize);
+    return {};
+}
+
+// One benchmark run: the full world prepared, booted and warmed up, then the
+// timed frames; with `draw`, every frame is also rendered into a draw list
+// (the window's frame without the backend's rasterising).
+void RunFullWorld(benchmark::State& state, bool draw) {
+    bench::ForgetPreviousGame();
+    char tmpl[] = "/tmp/ar-world-bench-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    std::string error;
+    const auto areas = ReadAirportPoints(error);
+    if (areas.empty()) {
+        state.SkipWithError(error.c_str());
+        std::filesystem::remove_all(dir);
+        return;
+    }
+    const int routes = PrepareFullWorld(dir, areas);
+
+    Options o;
+    o.headless = true;
+    o.dataDir = dir;
+    o.seed = 1;
+    GameHost host(o);
+    if (!host.Boot(error)) {
+        state.SkipWithError(error.c_str());
+        std::filesystem::remove_all(dir);
+        return;
+    }
+    static engine::DrawList drawList;
+    const std::function<void()> frame = [&host, draw] {
+        host.Frame(kDt);
+        engine::Input::BeginFrame();
+        if (draw) engine::Engine::Get().Render(drawList);
+    };
+
+    std::vector<const PlaneProxy*> planes(static_cast<size_t>(routes), nullptr);
+    std::vector<const PlaneProxy*> previous = planes;
+    std::vector<int> takeOffs(planes.size(), 0);
+    int warm = 0;
+    for (; warm < kMaxWarmFrames; ++warm) {
+        frame();
+        CurrentPlanes(planes);
+        for (size_t i = 0; i < planes.size(); ++i)
+            if (planes[i] && planes[i] != previous[i]) ++takeOffs[i];
+        previous = planes;
+        if (CountRoutes() == routes &&
+            std::all_of(takeOffs.begin(), takeOffs.end(), [](int n) { return n > kWarmLandings; }))
+            break;
+    }
+    error = CheckFullWorld(routes);
+    if (error.empty() && warm == kMaxWarmFrames)
+        error = fmt::format("not every route landed {} times in {} warm-up frames", kWarmLandings, warm);
+    if (error.empty() && draw) error = ShowWholeMap(frame, areas);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        host.Quit();
+        std::filesystem::remove_all(dir);
+        return;
+    }
+
+    CurrentPlanes(previous);
+    long frames = 0;
+    long allocatingFrames = 0;
+    long takeOffCount = 0;
+    long allocs = 0;
+    int minFlying = routes;
+    for (auto _ : state) {
+        const long before = bench::AllocCount();
+        frame();
+        const long made = bench::AllocCount() - before;
+        CurrentPlanes(planes);
+        takeOffCount += CountTakeOffs(previous, planes);
+        std::copy(planes.begin(), planes.end(), previous.begin());
+        minFlying = std::min(minFlying, CountFlying(planes));
+        ++frames;
+        allocs += made;
+        allocatingFrames += made > 0 ? 1 : 0;
+    }
+    const auto ratio = [](long a, long b) { return static_cast<double>(a) / static_cast<double>(b ? b : 1); };
+    state.counters["routes"] = routes;
+    // The fewest planes in the air in any timed frame.
+    state.counters["planes_in_air"] = minFlying;
+    state.counters["takeoffs"] = static_cast<double>(takeOffCount);
+    state.counters["allocs_per_frame"] = ratio(allocs, frames);
+    state.counters["allocs_per_flight"] = ratio(allocs, takeOffCount);
+    state.counters["allocating_frames"] = ratio(allocatingFrames, frames);
+    if (draw) state.counters["draw_triangles"] = static_cast<double>(drawList.indices.size() / 3);
+    host.Quit();
+    std::filesystem::remove_all(dir);
+}
+
+void BM_FullWorldFrame(benchmark::State& state) { RunFullWorld(state, false); }
+void BM_FullWorldFrameDrawn(benchmark::State& state) { RunFullWorld(state, true); }
+BENCHMARK(BM_FullWorldFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullWorldFrameDrawn)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
