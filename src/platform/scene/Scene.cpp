@@ -82,7 +82,9 @@ void Scene::SetActiveState(Component* c, bool objActive) {
 void Scene::OnActivationChanged(GameObject* go, bool /*wasActive*/) {
     // Hooks may add, remove or (de)activate objects: collect first, then call,
     // and re-read each object's state at the moment of its call.
-    std::vector<std::pair<Component*, std::weak_ptr<bool>>> list;
+    if (activationLists_.size() <= activationDepth_) activationLists_.emplace_back();
+    auto& list = activationLists_[activationDepth_++];
+    list.clear();
     auto collect = [&](auto& self, GameObject* g) -> void {
         for (auto& c : g->components_) list.emplace_back(c.get(), c->AliveToken());
         for (auto& ch : g->children_) self(self, ch.get());
@@ -94,6 +96,8 @@ void Scene::OnActivationChanged(GameObject* go, bool /*wasActive*/) {
         if (c->gameObject()->scene() != this) continue;
         SetActiveState(c, c->gameObject()->activeInHierarchy());
     }
+    list.clear();
+    --activationDepth_;
 }
 
 void Scene::RunStart() {

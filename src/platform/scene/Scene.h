@@ -9,6 +9,7 @@
 #pragma once
 #include <memory>
 #include <string_view>
+#include <deque>
 #include <vector>
 
 #include "platform/scene/GameObject.h"
@@ -90,6 +91,11 @@ private:
     std::vector<Component*> pendingComponents_;
     std::vector<std::weak_ptr<bool>> pendingComponentTokens_;
     bool updating_ = false;
+    // Scratch lists of OnActivationChanged, one per nesting depth (a hook may
+    // (de)activate objects again); a deque keeps the outer ones in place, and
+    // they are reused so taking an object from the pool allocates nothing.
+    std::deque<std::vector<std::pair<Component*, std::weak_ptr<bool>>>> activationLists_;
+    size_t activationDepth_ = 0;
 };
 
 }  // namespace engine
