@@ -490,6 +490,73 @@ def draw_ranking(stage):
     return c
 
 
+
+# --------------------------------------------------------------------------
+# Main-screen buttons (full colour, drawn on the round button face)
+
+def draw_view_icon(kind):
+    """upgrade_1: the airport-upgrade view (a rising arrow over a runway
+    block); upgrade_2: the route view (two airports joined by a dashed line)."""
+    c = Canvas(64, 64)
+    if kind == 1:
+        c.shape(rbox(32, 46, 20, 9, 3), hexc("#3D8BFF"), INK, 2.0)
+        c.shape(polygon([(32, 6), (50, 26), (39, 26), (39, 40), (25, 40), (25, 26), (14, 26)]),
+                hexc("#FFC845"), INK, 2.0)
+    else:
+        for i in range(5):
+            t = (i + 0.5) / 5.0
+            c.fill(circle(14 + t * 36, 46 - t * 28, 2.4), hexc("#FFFFFF"))
+        c.shape(circle(12, 48, 8), hexc("#3D8BFF"), INK, 2.0)
+        c.shape(circle(52, 16, 8), hexc("#FFC845"), INK, 2.0)
+    return c
+
+
+def draw_hud_icon(kind):
+    c = Canvas(64, 64)
+    if kind == "shop":
+        c.shape(rbox(32, 40, 20, 16, 4), hexc("#FF8A3D"), INK, 2.0)
+        c.fill(subtract(ring(32, 24, 10, 3), rbox(32, 32, 14, 8)), INK)
+        c.fill(star(32, 40, 8, 3.5), hexc("#FFF3B8"))
+    elif kind == "mission":
+        c.shape(rbox(32, 34, 18, 24, 4), hexc("#F4F4F0"), INK, 2.0)
+        c.shape(rbox(32, 11, 9, 4, 2), hexc("#8B97A5"), INK, 1.5)
+        for y in (24, 34, 44):
+            c.fill(capsule(21, y, 25, y + 4, 1.6), hexc("#2FB36B"))
+            c.fill(capsule(25, y + 4, 31, y - 3, 1.6), hexc("#2FB36B"))
+            c.fill(rbox(39, y, 6, 1.6, 1), hexc("#8B97A5"))
+    elif kind == "spin":
+        cols = ["#FF5A5A", "#FFC845", "#3D8BFF", "#2FB36B", "#B46CFF", "#FF8A3D"]
+        c.fill(circle(32, 32, 26), INK)
+        for i, col in enumerate(cols):
+            a0 = math.radians(i * 60.0)
+            a1 = math.radians(i * 60.0 + 60.0)
+            pts = [(32, 32)] + [(32 + math.cos(a0 + (a1 - a0) * k / 6) * 24, 32 + math.sin(a0 + (a1 - a0) * k / 6) * 24)
+                                for k in range(7)]
+            c.fill(polygon(pts), hexc(col))
+        c.shape(circle(32, 32, 6), hexc("#F4F4F0"), INK, 1.5)
+        c.shape(polygon([(26, 2), (38, 2), (32, 14)]), hexc("#F4F4F0"), INK, 1.5)
+    elif kind == "ceo":
+        c.shape(circle(32, 22, 12), hexc("#F2C9A0"), INK, 2.0)
+        c.shape(union(rbox(32, 50, 20, 10, 8), polygon([(14, 52), (50, 52), (44, 36), (20, 36)])),
+                hexc("#27303A"), INK, 1.0)
+        c.fill(polygon([(29, 37), (35, 37), (34, 50), (32, 53), (30, 50)]), hexc("#FF5A5A"))
+    return c
+
+
+def draw_ceo_portrait(n):
+    """One face per CEO of the table: a shirt and hair colour of their own."""
+    suits = ["#3D8BFF", "#2FB36B", "#B46CFF", "#FF8A3D", "#FF5A5A", "#1F9A7A", "#C58B12"]
+    hair = ["#5A3B1E", "#27303A", "#C58B12", "#8B2E1E", "#DDDDDD", "#3B2A20", "#E6A76A"]
+    c = Canvas(64, 64)
+    suit, h = hexc(suits[(n - 1) % len(suits)]), hexc(hair[(n - 1) % len(hair)])
+    c.shape(union(rbox(32, 54, 22, 12, 10), polygon([(12, 60), (52, 60), (46, 42), (18, 42)])), suit, INK, 2.0)
+    c.shape(circle(32, 26, 14), hexc("#F2C9A0"), INK, 2.0)
+    c.fill(subtract(circle(32, 22, 15), rbox(32, 32, 16, 10)), h)
+    for x in (27, 37):
+        c.fill(circle(x, 28, 1.8), INK)
+    c.fill(capsule(28, 34, 36, 34, 1.2), INK)
+    return c
+
 # --------------------------------------------------------------------------
 
 def sprites():
@@ -518,6 +585,13 @@ def sprites():
     out.append(("Atlas/UI/diamond_11", draw_diamond(64)))
     for stage in range(1, 6):
         out.append((f"Atlas/UI/ranking{stage}", draw_ranking(stage)))
+    # The main screen: the view switch's two faces, the side buttons and the CEO portraits.
+    out.append(("Atlas/UI/upgrade_1", draw_view_icon(1)))
+    out.append(("Atlas/UI/upgrade_2", draw_view_icon(2)))
+    for kind in ("shop", "mission", "spin", "ceo"):
+        out.append(("Atlas/UI/icon_" + kind, draw_hud_icon(kind)))
+    for n in range(1, 8):
+        out.append((f"Atlas/UI/ceo_{n}", draw_ceo_portrait(n)))
     return out
 
 

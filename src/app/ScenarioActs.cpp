@@ -13,7 +13,10 @@
 #include "progression/MissionInfo.h"
 #include "progression/MissionMgr.h"
 #include "progression/ShopActions.h"
+#include "platform/ui/Button.h"
 #include "ui/MsgTipWindow.h"
+#include "ui/TopDataWindow.h"
+#include "ui/UpgradeWindow.h"
 #include "world/CurrencyMgr.h"
 #include "world/GradeMgr.h"
 #include "world/WorldActions.h"
@@ -59,13 +62,18 @@ bool LevelUp(std::string& why) {
         why = "the level-up button is not shown (experience is below the cap)";
         return false;
     }
-    auto* ads = VormelGames::AdManager::Instance();
-    if (ads->IsInterstitialADReady()) ads->ShowInterstitialAD();
-    SDKBundle::TrackCustomEvent("LevelUp", {GradeMgr::Instance().CurGrade()});
-    CurrencyMgr::Instance().SetGold(CurrencyMgr::Instance().Gold() + WorldMgr::Instance().SecondIncome() * 20.0);
-    GradeMgr::Instance().Upgrade();
-    Send::Post(SendType::ShowFlyCoin, CurrencyType::Gold, engine::Vector3{0, 0, 0}, int32_t{20});
-    Send::SendMsg(SendType::EnableUpgradeBtn);
+    TopDataWindow* top = TopDataWindow::Instance();
+    if (!top || !top->hasOpen || !top->btnUpgrade) {
+        why = "the top bar is not open";
+        return false;
+    }
+    top->btnUpgrade->Click();
+    UpgradeWindow* window = UpgradeWindow::Instance();
+    if (!window || !window->hasOpen) {
+        why = "the level-up window did not open";
+        return false;
+    }
+    window->Collect(1);
     return true;
 }
 

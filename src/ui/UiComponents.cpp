@@ -1,11 +1,18 @@
 #include "ui/UiComponents.h"
 
 #include "platform/scene/ComponentRegistry.h"
+#include "ui/BattleWindow.h"
+#include "ui/FlyRewardWindow.h"
 #include "ui/GameOverWindow.h"
 #include "ui/LoadingWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/MsgTipWindow.h"
+#include "ui/OfflineWindow.h"
+#include "ui/ResetFloorWindow.h"
+#include "ui/TopDataWindow.h"
 #include "ui/UIRootTwoD.h"
+#include "ui/UpgradeAirportWindow.h"
+#include "ui/UpgradeWindow.h"
 #include "ui/WindowInfo.h"
 
 void RegisterUiComponents() {
@@ -16,4 +23,11 @@ void RegisterUiComponents() {
     r.Register<MainWindow>();
     r.Register<GameOverWindow>();
     r.Register<MsgTipWindow>();
+    r.Register<TopDataWindow>();
+    r.Register<UpgradeAirportWindow>();
+    r.Register<ResetFloorWindow>();
+    r.Register<BattleWindow>();
+    r.Register<UpgradeWindow>();
+    OfflineWindow::Register(r);
+    FlyRewardWindow::Register(r);
 }

@@ -20,25 +20,31 @@ void FxCoinProxy::Spawn(const engine::Vector3& _spawnPos, const engine::Vector3&
                         float size) {
     // A pooled coin may come back while its last flight is still winding down.
     tweener.Kill();
-    transform().SetPosition(_spawnPos);
+    if (localSpace) transform().SetLocalPosition(_spawnPos);
+    else transform().SetPosition(_spawnPos);
     spawnPos = _spawnPos;
     targetPos = _targetPos;
     transform().SetLocalScale({size, size, size});
     const int angle = ToolMgr::Instance().RangeWithMax(0, 360);
-    flyPos = ToolMgr::GetRotPos(_spawnPos + engine::Vector3{0.0f, _radius, 0.0f}, _spawnPos, static_cast<float>(angle),
-                                false);
-    tweener = engine::DOMove(transform(), flyPos, _radius * 0.5f).OnComplete([this] {
+    flyPos = ToolMgr::GetRotPos(_spawnPos + engine::Vector3{0.0f, _radius * unit, 0.0f}, _spawnPos,
+                                static_cast<float>(angle), false);
+    tweener = MoveTo(flyPos, _radius * 0.5f).OnComplete([this] {
         canCollect = true;
         Collect();
     });
+}
+
+engine::Tweener FxCoinProxy::MoveTo(const engine::Vector3& to, float seconds) {
+    return localSpace ? engine::DOLocalMove(transform(), to, seconds) : engine::DOMove(transform(), to, seconds);
 }
 
 void FxCoinProxy::Collect() {
     if (!canCollect) return;
     canCollect = false;
     tweener.Kill();
-    const float distance = engine::Vector3::Distance(transform().position(), targetPos);
-    tweener = engine::DOMove(transform(), targetPos, distance / speed).OnComplete([this] { ClearData(); });
+    const engine::Vector3 at = localSpace ? transform().localPosition() : transform().position();
+    const float distance = engine::Vector3::Distance(at, targetPos);
+    tweener = MoveTo(targetPos, distance / (speed * unit)).OnComplete([this] { ClearData(); });
 }
 
 void FxCoinProxy::ClearData() {

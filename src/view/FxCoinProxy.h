@@ -38,7 +38,13 @@ public:
     engine::Tweener tweener;
     bool canCollect = false;
     float speed = 5.0f;
+    // On a screen canvas the burst's positions are the coin's local position
+    // under its canvas, and one unit of radius and speed is `unit` canvas
+    // pixels (the HUD's 100); in the world both stay as given.
+    bool localSpace = false;
+    float unit = 1.0f;
 
 private:
     bool PointerOver() const;
+    engine::Tweener MoveTo(const engine::Vector3& to, float seconds);
 };
