@@ -2,6 +2,7 @@
 // cap, the threshold that asks for the offline window, and the offer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "progression/CEOMgr.h"
 #include "progression/OfflineMgr.h"
 #include "routes/LineProxy.h"
+#include "ui/WindowMgr.h"
 
 namespace {
 
@@ -109,16 +111,19 @@ TEST_F(OfflineTest, TheOfferIsIncomeTimesSecondsRaisedByAwayProfit) {
     }
 }
 
-// Until the offline window exists the manager asks the window framework for
-// it by name, and only when there is something to offer.
-TEST_F(OfflineTest, WithoutTheWindowItIsAskedForByNameWhenIncomeIsAboveZero) {
+// Without a window hook the manager asks the window framework for the
+// offline window by name, and only when there is something to offer.
+TEST_F(OfflineTest, WithoutAHookTheWindowIsAskedForByNameWhenIncomeIsAboveZero) {
     OfflineMgr::SetOpenWindow(nullptr);
-    const std::string missing = "无法获得窗口OfflineWindow资源！";
+    const auto opened = [] {
+        const auto& open = WindowMgr::Instance().openList;
+        return std::find(open.begin(), open.end(), OfflineMgr::OFFLINE_WINDOW_NAME) != open.end();
+    };
     OfflineMgr::OpenOfflineWindow(120);  // nothing built: income 0
-    EXPECT_FALSE(Logged(missing));
+    EXPECT_FALSE(opened());
     EarnFortyFourPerSecond();
     OfflineMgr::OpenOfflineWindow(120);
-    EXPECT_TRUE(Logged(missing));
+    EXPECT_TRUE(opened());
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+#include "ui/UpgradeWindow.h"
+
+#include "ads/AdManager.h"
+#include "core/GameEnums.h"
+#include "core/Send.h"
+#include "core/ToolMgr.h"
+#include "core/Util.h"
+#include "platform/scene/GameObject.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "ui/MsgTipWindow.h"
+#include "ui/WindowMgr.h"
+#include "world/CurrencyMgr.h"
+#include "world/GradeMgr.h"
+#include "world/WorldMgr.h"
+
+namespace {
+enum Slot { kCollect = 1, kAd, kClose };
+}  // namespace
+
+void UpgradeWindow::InitCtrl() {
+    txtCollect = Util::GetChildControl<engine::Text>(gameObject(), "Root/BG/BG/txtCount");
+    btnAD = Util::GetChildControl<engine::Button>(gameObject(), "Root/BG/btnAd");
+    btnCollect = Util::GetChildControl<engine::Button>(gameObject(), "Root/BG/btnCollect");
+    btnClose = Util::GetChildControl<engine::Button>(gameObject(), "Root/BG/btnClose");
+}
+
+void UpgradeWindow::OnPreOpen() {
+    const double value = WorldMgr::Instance().SecondIncome() * INCOME_SECONDS;
+    if (txtCollect) txtCollect->text = ToolMgr::Instance().ACNum(value, false, 3);
+}
+
+void UpgradeWindow::InitMsg() {
+    if (btnCollect) btnCollect->AddListener(this, kCollect, [this] { Collect(1); });
+    if (btnAD) btnAD->AddListener(this, kAd, [this] { OnAdClick(); });
+    if (btnClose) btnClose->AddListener(this, kClose, [] { WindowMgr::Instance().CloseWindow<UpgradeWindow>(); });
+}
+
+void UpgradeWindow::ClearMsg() {
+    if (btnCollect) btnCollect->RemoveListener(this, kCollect);
+    if (btnAD) btnAD->RemoveListener(this, kAd);
+    if (btnClose) btnClose->RemoveListener(this, kClose);
+}
+
+void UpgradeWindow::OnAdClick() {
+    auto* ads = VormelGames::AdManager::Instance();
+    if (!ads || !ads->IsRewardADReady()) {
+        MsgTipWindow::Show(AD_NOT_READY_TIP);
+        return;
+    }
+    // The reward comes a moment after the ad: a window gone or closed by then
+    // (a second tap's ad, a state switch) pays nothing more.
+    ads->ShowRewardAD(AD_NAME, [self = engine::Ref<UpgradeWindow>(this)] {
+        if (self && self->hasOpen) self->Collect(AD_MUL);
+    });
+}
+
+void UpgradeWindow::Collect(int mul) {
+    // The income at collection time: a route may have been built while the window was up.
+    const double pay = WorldMgr::Instance().SecondIncome() * INCOME_SECONDS * mul;
+    CurrencyMgr::Instance().SetGold(CurrencyMgr::Instance().Gold() + pay);
+    GradeMgr::Instance().Upgrade();
+    Send::Post(SendType::ShowFlyCoin, CurrencyType::Gold, transform().position(), int32_t{20});
+    WindowMgr::Instance().CloseWindow<UpgradeWindow>();
+}
+
+void UpgradeWindow::OnClose() {
+    Send::SendMsg(SendType::EnableUpgradeBtn);
+    BaseWindowWrapper<UpgradeWindow>::OnClose();
+}

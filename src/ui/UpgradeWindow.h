@@ -1,0 +1,38 @@
+// The level-up reward: shows twenty seconds of income and pays it as the
+// player level goes up by one; watching an ad pays five times as much.
+// Opened by the top bar's level-up button; closing it pays nothing.
+#pragma once
+#include "ui/BaseWindowWrapper.h"
+
+namespace engine {
+class Button;
+class Text;
+}  // namespace engine
+
+class UpgradeWindow : public BaseWindowWrapper<UpgradeWindow> {
+    AR_COMPONENT(UpgradeWindow)
+public:
+    static constexpr double INCOME_SECONDS = 20.0;
+    static constexpr int AD_MUL = 5;
+    static constexpr const char* AD_NAME = "LevelUp";
+    static constexpr const char* AD_NOT_READY_TIP = "Please wait, AD not ready";
+
+    engine::Text* txtCollect = nullptr;
+    engine::Button* btnAD = nullptr;
+    engine::Button* btnCollect = nullptr;
+    engine::Button* btnClose = nullptr;
+
+    // Pays twenty seconds of the income of this moment times `mul`, raises
+    // the level once and closes.
+    void Collect(int mul);
+
+protected:
+    void InitCtrl() override;
+    void OnPreOpen() override;
+    void OnClose() override;
+    void InitMsg() override;
+    void ClearMsg() override;
+
+private:
+    void OnAdClick();
+};
