@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../world/WorldFixture.h"
+#include "../view/PhoneCamera.h"
 #include "core/ObjectPool.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -37,13 +38,9 @@ struct PlayerMgrTest : WorldFixture {
 
     void SetUp() override {
         WorldFixture::SetUp();
-        RegisterViewComponents();
         RegisterRouteComponents();
-        engine::Screen::width = 720;
-        engine::Screen::height = 1280;
-        const engine::GameObject* tmpl = engine::Resources::LoadPrefab("Prefab/MainCamera");
-        ASSERT_NE(tmpl, nullptr);
-        cam = engine::Engine::Get().scene().Instantiate(*tmpl)->GetComponent<engine::Camera>();
+        cam = SpawnPhoneCamera();
+        ASSERT_NE(cam, nullptr);
         ThreeAreas();
         Start();
         WorldViewMgr::Instance().Init();

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "../world/WorldFixture.h"
+#include "../view/PhoneCamera.h"
 #include "ScreenshotSupport.h"
 #include "ads/AdManager.h"
 #include "core/Send.h"
@@ -337,10 +338,7 @@ TEST_F(AirportWindowsTest, AWatchedAdResetsTheAirportAndRefreshesTheOpenCard) {
 struct AirportWindowsWorldTest : AirportWindowsTest {
     void SetUp() override {
         AirportWindowsTest::SetUp();
-        RegisterViewComponents();
-        const engine::GameObject* tmpl = engine::Resources::LoadPrefab("Prefab/MainCamera");
-        ASSERT_NE(tmpl, nullptr);
-        engine::Engine::Get().scene().Instantiate(*tmpl);
+        ASSERT_NE(SpawnPhoneCamera(), nullptr);
         WorldViewMgr::Instance().Init();
         CameraMgr::Instance().Init();
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../world/WorldFixture.h"
+#include "../view/PhoneCamera.h"
 #include "ScreenshotSupport.h"
 #include "core/Send.h"
 #include "core/ToolMgr.h"
@@ -44,12 +45,8 @@ struct BattleWindowTest : WorldFixture {
 
     void SetUp() override {
         WorldFixture::SetUp();
-        RegisterViewComponents();
-        engine::Screen::width = 720;
-        engine::Screen::height = 1280;
-        const engine::GameObject* tmpl = engine::Resources::LoadPrefab("Prefab/MainCamera");
-        ASSERT_NE(tmpl, nullptr);
-        cam = engine::Engine::Get().scene().Instantiate(*tmpl)->GetComponent<engine::Camera>();
+        cam = SpawnPhoneCamera();
+        ASSERT_NE(cam, nullptr);
         ThreeAreas();
         Start();
         WorldViewMgr::Instance().Init();

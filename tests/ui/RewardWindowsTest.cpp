@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../world/WorldFixture.h"
+#include "../view/PhoneCamera.h"
 #include "ScreenshotSupport.h"
 #include "ads/AdManager.h"
 #include "platform/core/Engine.h"
@@ -363,12 +364,7 @@ TEST_F(RewardWindowsTest, TheGameOpensTheWindowsWithTheirOffers) {
 // in large gold figures and its buttons inside the card.
 TEST_F(RewardWindowsTest, EachCardReadsAtAGlanceOverTheMap) {
     engine::testing::TempDir dir;
-    RegisterViewComponents();
-    engine::Screen::width = 720;
-    engine::Screen::height = 1280;
-    const engine::GameObject* cam = engine::Resources::LoadPrefab("Prefab/MainCamera");
-    ASSERT_NE(cam, nullptr);
-    engine::Engine::Get().scene().Instantiate(*cam);
+    ASSERT_NE(SpawnPhoneCamera(), nullptr);
     WorldViewMgr::Instance().Init();
     CameraMgr::Instance().Init();
     EarnPerSecond(4.0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../world/WorldFixture.h"
+#include "PhoneCamera.h"
 #include "core/ToolMgr.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
@@ -30,12 +31,7 @@ namespace {
 struct PanelTest : WorldFixture {
     void SetUp() override {
         WorldFixture::SetUp();
-        RegisterViewComponents();
-        engine::Screen::width = 720;
-        engine::Screen::height = 1280;
-        const engine::GameObject* tmpl = engine::Resources::LoadPrefab("Prefab/MainCamera");
-        ASSERT_NE(tmpl, nullptr);
-        engine::Engine::Get().scene().Instantiate(*tmpl);
+        ASSERT_NE(SpawnPhoneCamera(), nullptr);
         ThreeAreas();
         Start();
         WorldViewMgr::Instance().Init();

@@ -6,6 +6,7 @@
 
 #include "../ui/ScreenshotSupport.h"
 #include "../world/WorldFixture.h"
+#include "PhoneCamera.h"
 #include "core/ObjectPool.h"
 #include "core/ScenarioHooks.h"
 #include "platform/core/Engine.h"
@@ -30,12 +31,8 @@ struct WorldViewTest : WorldFixture {
 
     void SetUp() override {
         WorldFixture::SetUp();
-        RegisterViewComponents();
-        engine::Screen::width = 720;
-        engine::Screen::height = 1280;
-        const GameObject* tmpl = engine::Resources::LoadPrefab("Prefab/MainCamera");
-        ASSERT_NE(tmpl, nullptr);
-        cam = engine::Engine::Get().scene().Instantiate(*tmpl)->GetComponent<engine::Camera>();
+        cam = SpawnPhoneCamera();
+        ASSERT_NE(cam, nullptr);
         ThreeAreas();
         Start();
         Views().Init();
