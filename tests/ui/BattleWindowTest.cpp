@@ -86,10 +86,7 @@ struct BattleWindowTest : WorldFixture {
     // A first route between the first two airports: the world starts earning.
     static void Earn() {
         Own(2);
-        auto line = std::make_unique<LineProxy>(std::vector<engine::Vector3>{{0, 0, 0}, {0, 0, 30}}, &Airport(1),
-                                                &Airport(2), nullptr);
-        Send::Post(SendType::AddLine, 1, line.release());
-        ASSERT_GT(World().SecondIncome(), 0.0);
+        AddFirstRoute();
     }
     static void CollectImages(const engine::GameObject& go, std::vector<const engine::Image*>& out) {
         if (!go.activeInHierarchy()) return;

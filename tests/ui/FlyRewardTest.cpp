@@ -43,10 +43,7 @@ struct FlyRewardTest : WorldFixture {
     }
     static void Earn() {
         Airport(2).Unlock(true);
-        auto line = std::make_unique<LineProxy>(std::vector<Vector3>{{0, 0, 0}, {0, 0, 30}}, &Airport(1), &Airport(2),
-                                                nullptr);
-        Send::Post(SendType::AddLine, 1, line.release());
-        ASSERT_GT(World().SecondIncome(), 0.0);
+        AddFirstRoute();
     }
     // Frames of `seconds`, the main screen ticking the pickup each frame.
     void Run(float seconds, bool withBoostTimer = false) {

@@ -57,9 +57,7 @@ struct RewardWindowsTest : WorldFixture {
     static void EarnPerSecond(double income) {
         const double before = World().SecondIncome();
         const auto length = static_cast<float>(880.0 / income * 2.5);
-        auto line = std::make_unique<LineProxy>(std::vector<engine::Vector3>{{0, 0, 0}, {0, 0, length}},
-                                                &Airport(1), &Airport(2), nullptr);
-        Send::Post(SendType::AddLine, 1, line.release());
+        AddFirstRoute(length);
         ASSERT_DOUBLE_EQ(World().SecondIncome(), before + income);
     }
     static void Ads(engine::AdMode mode) { engine::AdNetwork::Get().SetMode(mode); }

@@ -55,10 +55,7 @@ struct TopDataWindowTest : WorldFixture {
     // A first route: the world starts earning.
     static void Earn() {
         Airport(2).Unlock(true);
-        auto line = std::make_unique<LineProxy>(std::vector<Vector3>{{0, 0, 0}, {0, 0, 30}}, &Airport(1), &Airport(2),
-                                                nullptr);
-        Send::Post(SendType::AddLine, 1, line.release());
-        ASSERT_GT(World().SecondIncome(), 0.0);
+        AddFirstRoute();
     }
     static std::string Acn(double v) { return ToolMgr::Instance().ACNum(v, false, 3); }
     static bool Shown(const engine::Button* b) { return b && b->gameObject()->activeSelf(); }

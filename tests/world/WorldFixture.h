@@ -14,6 +14,7 @@
 #include "refdata/RefArea.h"
 #include "refdata/RefCity.h"
 #include "refdata/RefDataMgr.h"
+#include "routes/LineProxy.h"
 #include "world/CurrencyMgr.h"
 #include "world/GradeMgr.h"
 #include "world/WorldMgr.h"
@@ -69,6 +70,14 @@ struct WorldFixture : CoreFixture {
     }
 
     static WorldMgr& World() { return WorldMgr::Instance(); }
+    // A straight route of `length` units from airport 1 to airport 2 (both
+    // owned): the world starts earning.
+    static void AddFirstRoute(float length = 30.0f) {
+        auto line = std::make_unique<LineProxy>(std::vector<engine::Vector3>{{0, 0, 0}, {0, 0, length}},
+                                                &Airport(1), &Airport(2), nullptr);
+        Send::Post(SendType::AddLine, 1, line.release());
+        ASSERT_GT(World().SecondIncome(), 0.0);
+    }
     static AirportInfo& Airport(int n) { return *WorldMgr::Instance().GetAirportByIndex(n); }
     static AreaInfo& Area(int n) { return *WorldMgr::Instance().GetArea(n); }
     static double Gold() { return CurrencyMgr::Instance().Gold(); }
