@@ -11,6 +11,7 @@
 #include "platform/ui/RectTransform.h"
 #include "progression/CEOInfo.h"
 #include "progression/CEOMgr.h"
+#include "ui/CEOUpgradeWindow.h"
 #include "ui/WindowMgr.h"
 
 using engine::GameObject;
@@ -38,8 +39,8 @@ void CEOPanelBtnView::SetData(CEOInfo* _info) {
 void CEOPanelBtnView::Clear() { Show(ItemGO, false); }
 
 void CEOPanelBtnView::OnClick() {
-    WindowMgr::Instance().OpenWindow("CEOUpgradeWindow");
-    // Handing `info` to the upgrade window (and refreshing it) belongs here once that window exists.
+    WindowMgr::Instance().OpenWindow<CEOUpgradeWindow>();
+    if (CEOUpgradeWindow* window = CEOUpgradeWindow::Instance()) window->SetData(info);
 }
 
 CEOPanelProxy::CEOPanelProxy(GameObject* itemGO) : ItemGO(itemGO) {
