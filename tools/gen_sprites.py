@@ -557,6 +557,70 @@ def draw_ceo_portrait(n):
     c.fill(capsule(28, 34, 36, 34, 1.2), INK)
     return c
 
+# The lucky wheel: eight coloured slices, slice 0 at the top and the others
+# clockwise, as the wheel's slots stand (slot i turned by -45 * i degrees).
+WHEEL_SIZE = 256
+WHEEL_COLOURS = ["#FF5A5A", "#FFC845", "#3D8BFF", "#2FB36B", "#B46CFF", "#FF8A3D", "#22C7D6", "#FF6FB5"]
+
+
+def draw_spin_wheel():
+    n = len(WHEEL_COLOURS)
+    c = Canvas(WHEEL_SIZE, WHEEL_SIZE)
+    m = WHEEL_SIZE / 2
+    k = WHEEL_SIZE / 256.0
+    rim = m - 3 * k
+    inner = rim - 11 * k
+    c.fill(circle(m, m, rim), hexc("#7A4A00"))
+    c.fill(circle(m, m, rim - 3 * k), hexc("#FFC845"))
+
+    def slice_colour(x, y):
+        # Clockwise from the top on the picture (rows grow downwards).
+        a = (math.degrees(math.atan2(y - m, x - m)) + 90.0 + 180.0 / n) % 360.0
+        base = hexc(WHEEL_COLOURS[int(a // (360.0 / n)) % n])
+        # A little lighter towards the hub.
+        t = min(1.0, math.hypot(x - m, y - m) / inner)
+        return mix(mix(base, (1.0, 1.0, 1.0), 0.18), base, t)
+    c.fill(circle(m, m, inner), slice_colour)
+    for i in range(n):
+        a = math.radians(-90.0 + (i + 0.5) * 360.0 / n)
+        c.fill(capsule(m, m, m + math.cos(a) * inner, m + math.sin(a) * inner, 1.5 * k), (1, 1, 1, 0.9))
+    for i in range(16):
+        a = math.radians(-90.0 + i * 360.0 / 16 + 11.25)
+        c.shape(circle(m + math.cos(a) * (rim - 5.5 * k), m + math.sin(a) * (rim - 5.5 * k), 2.6 * k), hexc("#FFF3B8"))
+    c.shape(circle(m, m, 21 * k), hexc("#F4F4F0"), INK, 2.5 * k)
+    c.fill(circle(m, m, 10 * k), hexc("#FFC845"))
+    return c
+
+
+def draw_spin_pointer():
+    """A red arrow pointing down onto the wheel from above."""
+    c = Canvas(64, 80)
+    c.shape(union(circle(32, 26, 20), polygon([(16, 36), (48, 36), (32, 74)])), hexc("#FF5A5A"), hexc("#FFFFFF"), 3.0)
+    c.fill(circle(32, 26, 8), hexc("#FFFFFF"))
+    return c
+
+
+def draw_shop_icon(kind):
+    """Card icons of the shop: a clock for time warps, a rising bolt for boosts."""
+    c = Canvas(96, 96)
+    if kind == "timewarp":
+        c.shape(circle(48, 50, 36), hexc("#7CD4FF"), INK, 3.0)
+        c.fill(circle(48, 50, 29), hexc("#F4F4F0"))
+        for i in range(12):
+            a = math.radians(i * 30.0)
+            c.fill(capsule(48 + math.cos(a) * 24, 50 + math.sin(a) * 24, 48 + math.cos(a) * 27,
+                           50 + math.sin(a) * 27, 1.5), INK)
+        c.fill(capsule(48, 50, 48, 30, 3.0), INK)
+        c.fill(capsule(48, 50, 62, 58, 3.0), hexc("#FF5A5A"))
+        c.fill(circle(48, 50, 4), INK)
+        c.shape(polygon([(70, 8), (90, 22), (68, 30)]), hexc("#FFC845"), INK, 2.0)
+    else:
+        c.shape(circle(48, 48, 38), hexc("#B46CFF"), INK, 3.0)
+        c.fill(circle(48, 48, 31), hexc("#8A44E0"))
+        c.shape(polygon([(54, 12), (28, 54), (46, 54), (40, 84), (68, 40), (50, 40)]), hexc("#FFC845"), INK, 2.0)
+    return c
+
+
 # --------------------------------------------------------------------------
 
 def sprites():
@@ -592,6 +656,11 @@ def sprites():
         out.append(("Atlas/UI/icon_" + kind, draw_hud_icon(kind)))
     for n in range(1, 8):
         out.append((f"Atlas/UI/ceo_{n}", draw_ceo_portrait(n)))
+    # The shop's card icons, the lucky wheel and its pointer.
+    out.append(("Atlas/UI/icon_timewarp", draw_shop_icon("timewarp")))
+    out.append(("Atlas/UI/icon_boost", draw_shop_icon("boost")))
+    out.append(("Atlas/UI/spin_wheel", draw_spin_wheel()))
+    out.append(("Atlas/UI/spin_pointer", draw_spin_pointer()))
     return out
 
 

@@ -1,67 +1,53 @@
 #include "progression/ShopActions.h"
 
-#include <string>
+#include <algorithm>
+#include <string_view>
 
-#include "ads/AdManager.h"
-#include "core/GameEnums.h"
-#include "core/Send.h"
-#include "platform/log/Log.h"
-#include "platform/math/Vector3.h"
-#include "platform/tween/DelayedCall.h"
-#include "progression/ShopMgr.h"
-#include "progression/SpinMgr.h"
-#include "ui/MsgTipWindow.h"
+#include "platform/ui/Button.h"
+#include "ui/ShopWindow.h"
+#include "ui/SpinWindow.h"
+#include "ui/WindowMgr.h"
 
 namespace {
 
-constexpr float kSpinSeconds = 3.0f;
-// The running turn; the wheel is idle once it has fired (or the engine was reset).
-engine::RoutineHandle g_spinTurn;
-
-// Flying icons start where the screen stands; without one on screen, at the origin.
-const engine::Vector3 kFlyFrom{0.0f, 0.0f, 0.0f};
-
-void PaySpin(int index) {
-    const SpinInfo* info = SpinMgr::Instance().GetSpinInfo(index);
-    if (!info) return;  // an empty wheel draws 0, which no row has
-    info->GetReward();
-    if (info->refSpin->RewardType == RewardType::Diamond)
-        Send::Post(SendType::ShowFlyCoin, CurrencyType::Diamond, kFlyFrom, static_cast<int>(info->GetRewardValue()));
-    else
-        Send::Post(SendType::ShowFlyCoin, CurrencyType::Gold, kFlyFrom, 20);
+bool IsOpen(std::string_view name) {
+    const auto& open = WindowMgr::Instance().openList;
+    return std::find(open.begin(), open.end(), name) != open.end();
 }
 
-void StartSpin() {
-    const int index = SpinMgr::Instance().GetSpinIndex();
-    engine::Log::Info("Get Spin: " + std::to_string(index));
-    // The wheel turns for 3 s onto the drawn row and pays when it stops.
-    g_spinTurn = engine::DelayedCall(kSpinSeconds, [index] { PaySpin(index); });
+// The window as the window manager holds it now, opened first when it is not up.
+template <class W>
+W* OpenedWindow() {
+    if (!IsOpen(W::kTypeName)) WindowMgr::Instance().OpenWindow<W>();
+    return dynamic_cast<W*>(WindowMgr::Instance().GetWindow(W::kTypeName));
+}
+
+// The spin window if it has been made; the wheel cannot turn before.
+SpinWindow* MadeSpinWindow() {
+    const auto& all = WindowMgr::Instance().allList;
+    const auto it = all.find(SpinWindow::kTypeName);
+    return it == all.end() ? nullptr : dynamic_cast<SpinWindow*>(it->second);
 }
 
 }  // namespace
 
 bool ActBuy(int itemId) {
-    ShopItemInfo* info = ShopMgr::Instance().GetItemInfo(itemId);
-    // The shop page shows cards for its two groups only.
-    if (!info || (info->refShop->ItemType != ItemType::TimeWarp && info->refShop->ItemType != ItemType::Boost))
-        return false;
-    if (info->CanUnLock()) {
-        info->UnLock();
-        if (info->refShop->ItemType == ItemType::TimeWarp) Send::Post(SendType::ShowFlyCoin, CurrencyType::Gold, kFlyFrom, 20);
-    } else if (info->refShop->UnLockType == UnLockType::Diamond) {
-        MsgTipWindow::Show("Not enough diamonds");
-    }
+    ShopWindow* shop = OpenedWindow<ShopWindow>();
+    GroupItemView* card = shop ? shop->FindCard(itemId) : nullptr;
+    if (!card || !card->button) return false;
+    card->button->Click();
     return true;
 }
 
-bool SpinTurning() { return g_spinTurn.IsValid() && engine::RoutineRunner::Get().IsRunning(g_spinTurn); }
+bool SpinTurning() {
+    const SpinWindow* spin = MadeSpinWindow();
+    return spin && spin->Turning();
+}
 
 bool ActSpin() {
     if (SpinTurning()) return false;
-    VormelGames::AdManager* ads = VormelGames::AdManager::Instance();
-    if (ads && ads->IsRewardADReady())
-        ads->ShowRewardAD("Spin", [] { StartSpin(); });
-    else
-        MsgTipWindow::Show("Please wait, AD not ready");
+    SpinWindow* spin = OpenedWindow<SpinWindow>();
+    if (!spin || !spin->btnSpin) return false;
+    spin->btnSpin->Click();
     return true;
 }

@@ -3,6 +3,7 @@
 // by a table of the test's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <regex>
@@ -26,6 +27,8 @@
 #include "refdata/RefTask.h"
 #include "routes/LineProxy.h"
 #include "ui/MsgTipWindow.h"
+#include "ui/RateWindow.h"
+#include "ui/WindowMgr.h"
 
 namespace {
 
@@ -66,11 +69,6 @@ struct SpinRateSignTest : WorldFixture {
         return World().SecondIncome();
     }
     static double Diamond() { return CurrencyMgr::Instance().Diamond(); }
-    static size_t LogCount(const std::string& text) {
-        size_t n = 0;
-        for (const auto& l : engine::Log::Captured()) n += l.text == text;
-        return n;
-    }
 };
 
 }  // namespace
@@ -169,26 +167,29 @@ TEST_F(SpinRateSignTest, TheSpinButtonWatchesAnAdvertThenTurnsThreeSecondsAndPay
 TEST_F(SpinRateSignTest, TheRatePromptOpensAtTheTwoMilestonesOnly) {
     Start();
     RateMgr::Instance().Init();
-    const std::string asked = "open window fail window is null RateWindow";  // no rate window resource yet
     SetGold(1e15);
     struct Case {
         const char* what;
         void (*act)();
-        size_t asks;
+        bool opens;
     };
     const std::vector<Case> cases = {
-        {"airport 1 to level 14", [] { Airport(1).SetLevel(13); Airport(1).Upgrade(); }, 0},
-        {"airport 1 to level 15", [] { Airport(1).Upgrade(); }, 1},
-        {"airport 1 to level 16", [] { Airport(1).Upgrade(); }, 0},
-        {"airport 2 unlocked", [] { Airport(2).Unlock(true); }, 0},
-        {"airport 3 unlocked", [] { Airport(3).Unlock(true); }, 1},
-        {"airport 3 to level 2", [] { Airport(3).Upgrade(); }, 0},
-        {"airport 1 at level 15 again", [] { Airport(1).SetLevel(14); Airport(1).Upgrade(); }, 1},
+        {"airport 1 to level 14", [] { Airport(1).SetLevel(13); Airport(1).Upgrade(); }, false},
+        {"airport 1 to level 15", [] { Airport(1).Upgrade(); }, true},
+        {"airport 1 to level 16", [] { Airport(1).Upgrade(); }, false},
+        {"airport 2 unlocked", [] { Airport(2).Unlock(true); }, false},
+        {"airport 3 unlocked", [] { Airport(3).Unlock(true); }, true},
+        {"airport 3 to level 2", [] { Airport(3).Upgrade(); }, false},
+        {"airport 1 at level 15 again", [] { Airport(1).SetLevel(14); Airport(1).Upgrade(); }, true},
+    };
+    auto rateOpen = [] {
+        const auto& open = WindowMgr::Instance().openList;
+        return std::find(open.begin(), open.end(), RateWindow::kTypeName) != open.end();
     };
     for (const Case& c : cases) {
-        engine::Log::ClearCapture();
         c.act();
-        EXPECT_EQ(LogCount(asked), c.asks) << c.what;
+        EXPECT_EQ(rateOpen(), c.opens) << c.what;
+        WindowMgr::Instance().CloseWindow<RateWindow>();
     }
     const int before = engine::RatingBridge::CallCount();
     RateMgr::Instance().ShowRate();
