@@ -2,10 +2,13 @@
 
 #include "platform/scene/ComponentRegistry.h"
 #include "ui/BattleWindow.h"
+#include "ui/CEOUpgradeWindow.h"
+#include "ui/CEOWindow.h"
 #include "ui/FlyRewardWindow.h"
 #include "ui/GameOverWindow.h"
 #include "ui/LoadingWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/MissionWindow.h"
 #include "ui/MsgTipWindow.h"
 #include "ui/OfflineWindow.h"
 #include "ui/RateWindow.h"
@@ -32,6 +35,9 @@ void RegisterUiComponents() {
     r.Register<ResetFloorWindow>();
     r.Register<BattleWindow>();
     r.Register<UpgradeWindow>();
+    r.Register<MissionWindow>();
+    r.Register<CEOWindow>();
+    r.Register<CEOUpgradeWindow>();
     OfflineWindow::Register(r);
     FlyRewardWindow::Register(r);
     r.Register<ShopWindow>();
