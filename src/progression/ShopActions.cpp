@@ -32,11 +32,13 @@ SpinWindow* MadeSpinWindow() {
 }  // namespace
 
 bool ActBuy(int itemId) {
+    // A shop opened only for this purchase is closed again, as a player would.
+    const bool wasOpen = IsOpen(ShopWindow::kTypeName);
     ShopWindow* shop = OpenedWindow<ShopWindow>();
     GroupItemView* card = shop ? shop->FindCard(itemId) : nullptr;
-    if (!card || !card->button) return false;
-    card->button->Click();
-    return true;
+    if (card && card->button) card->button->Click();
+    if (!wasOpen) WindowMgr::Instance().CloseWindow<ShopWindow>();
+    return card && card->button;
 }
 
 bool SpinTurning() {

@@ -7,7 +7,8 @@
 // The buy button of the shop card showing that item: grants the item when its
 // condition holds (a time warp then sends flying coins from the card); a
 // refused Diamond row shows "Not enough diamonds", other refused rows
-// nothing. False for an id that has no card.
+// nothing. False for an id that has no card. A shop that was not up is
+// closed again afterwards.
 bool ActBuy(int itemId);
 
 // The wheel's spin button: one "Spin" rewarded advert, then a row drawn by

@@ -296,6 +296,10 @@ TEST_F(ShopSpinWindowsTest, ABuyTakesItsConditionAndOnlyARefusedDiamondRowTips) 
                       (std::vector<std::string>{"UnLockItemSuccess enum", "ShowFlyCoin enum ? 20"}));
         }
     }
+    // The shop was opened for the purchases only and is down again.
+    EXPECT_FALSE(IsOpen("ShopWindow"));
+    Shop();
+    EXPECT_TRUE(ActBuy(1));
     EXPECT_TRUE(IsOpen("ShopWindow"));
 }
 
