@@ -13,10 +13,15 @@
 #include "progression/MissionInfo.h"
 #include "progression/MissionMgr.h"
 #include "progression/ShopActions.h"
+#include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/UiModule.h"
+#include "ui/CEOWindow.h"
+#include "ui/MissionWindow.h"
 #include "ui/MsgTipWindow.h"
 #include "ui/TopDataWindow.h"
 #include "ui/UpgradeWindow.h"
+#include "ui/WindowMgr.h"
 #include "world/CurrencyMgr.h"
 #include "world/GradeMgr.h"
 #include "world/WorldActions.h"
@@ -27,6 +32,15 @@ namespace {
 bool Number(const std::string& s, double& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+// Opens window T unless it is open; true when it had to.
+template <class T>
+bool OpenIfClosed() {
+    T* window = T::Instance();
+    if (window && window->hasOpen) return false;
+    WindowMgr::Instance().OpenWindow<T>();
+    return true;
 }
 
 bool Whole(const std::vector<std::string>& w, size_t i, int& out, std::string& why) {
@@ -42,18 +56,80 @@ bool Whole(const std::vector<std::string>& w, size_t i, int& out, std::string& w
     return true;
 }
 
-// The mission row's collect button.
+// The mission window's row for that slot, its collect button pressed (the
+// row itself ignores the press until the mission is done). A window the act
+// had to open is closed again, as the player would.
 bool CollectMission(int slot, std::string& why) {
-    MissionInfo* info = MissionMgr::Instance().GetMissionInfo(slot);
-    if (!info) {
+    if (!MissionMgr::Instance().GetMissionInfo(slot)) {
         why = fmt::format("there is no mission slot {}", slot);
         return false;
     }
-    // The row ignores the press until the mission is done.
-    if (!info->CanComplete()) return true;
-    Send::Post(SendType::ShowFlyCoin, CurrencyType::Diamond, engine::Vector3{0, 0, 0}, int32_t{info->Reward()});
-    info->CompleteMission();
+    const bool opened = OpenIfClosed<MissionWindow>();
+    MissionWindow* window = MissionWindow::Instance();
+    if (!window || !window->hasOpen) {
+        why = "the mission window did not open";
+        return false;
+    }
+    // Laid out as the player sees it, so the diamonds fly from the button's place.
+    engine::UpdateUiLayout();
+    MissionView* row = nullptr;
+    for (const auto& view : window->viewList)
+        if (view->missionInfo && view->missionInfo->MissionIndex == slot && view->ItemGO && view->ItemGO->activeSelf())
+            row = view.get();
+    if (!row || !row->btnComplete) {
+        why = fmt::format("the mission window shows no row for slot {} (the slot is empty)", slot);
+        if (opened) WindowMgr::Instance().CloseWindow<MissionWindow>();
+        return false;
+    }
+    row->btnComplete->Click();
+    if (opened) WindowMgr::Instance().CloseWindow<MissionWindow>();
     return true;
+}
+
+// The CEO window's hire button, while the window offers a hire.
+bool HireCEO(std::string& why) {
+    const bool opened = OpenIfClosed<CEOWindow>();
+    CEOWindow* window = CEOWindow::Instance();
+    if (!window || !window->hasOpen) {
+        why = "the CEO window did not open";
+        return false;
+    }
+    const bool offered = window->hire && window->hire->activeInHierarchy() && window->btnHire;
+    if (offered)
+        window->btnHire->Click();
+    else
+        why = "the CEO window offers no hire (every CEO is hired)";
+    if (opened) WindowMgr::Instance().CloseWindow<CEOWindow>();
+    return offered;
+}
+
+// The upgrade button of that CEO's row in the CEO window, while the row shows it.
+bool UpgradeCEO(int index, std::string& why) {
+    CEOInfo* info = CEOMgr::Instance().GetInfo(index);
+    if (!info) {
+        why = fmt::format("there is no CEO {}", index);
+        return false;
+    }
+    const bool opened = OpenIfClosed<CEOWindow>();
+    CEOWindow* window = CEOWindow::Instance();
+    if (!window || !window->hasOpen) {
+        why = "the CEO window did not open";
+        return false;
+    }
+    CEOView* row = nullptr;
+    for (const auto& view : window->viewList)
+        if (view->ceoInfo == info) row = view.get();
+    bool pressed = false;
+    if (!row)
+        why = fmt::format("the CEO window shows no row for CEO {}", index);
+    else if (!row->btnUpgrade || !row->btnUpgrade->gameObject()->activeInHierarchy())
+        why = fmt::format("CEO {} has no upgrade button (not hired or at the top level)", index);
+    else {
+        row->btnUpgrade->Click();
+        pressed = true;
+    }
+    if (opened) WindowMgr::Instance().CloseWindow<CEOWindow>();
+    return pressed;
 }
 
 // The HUD's level-up button, then the level-up window's collect button.
@@ -116,28 +192,8 @@ bool RunAct(const std::vector<std::string>& w, std::string& why) {
     if (name == "buy") return Whole(w, 1, n, why) && refused(ActBuy(n));
     if (name == "spin") return refused(ActSpin());
     if (name == "collect") return Whole(w, 1, n, why) && CollectMission(n, why);
-    if (name == "hire") {
-        // The CEO window's hire button.
-        if (CEOMgr::Instance().CanHire())
-            CEOMgr::Instance().RandomHire(false);
-        else
-            MsgTipWindow::Show("Not enough diamonds");
-        return true;
-    }
-    if (name == "upgrade-ceo") {
-        if (!Whole(w, 1, n, why)) return false;
-        CEOInfo* info = CEOMgr::Instance().GetInfo(n);
-        if (!info) {
-            why = fmt::format("there is no CEO {}", n);
-            return false;
-        }
-        // A CEO row's upgrade button.
-        if (info->CanUpgrade())
-            info->Upgrade();
-        else
-            MsgTipWindow::Show("Not enough diamonds");
-        return true;
-    }
+    if (name == "hire") return HireCEO(why);
+    if (name == "upgrade-ceo") return Whole(w, 1, n, why) && UpgradeCEO(n, why);
     if (name == "level-up") return LevelUp(why);
     why = "unknown action '" + name + "'";
     return false;

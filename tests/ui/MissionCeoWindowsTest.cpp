@@ -12,6 +12,7 @@
 
 #include "../world/WorldFixture.h"
 #include "ScreenshotSupport.h"
+#include "app/ScenarioActs.h"
 #include "core/ToolMgr.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/GameObject.h"
@@ -400,6 +401,54 @@ TEST_F(MissionCeoWindowsTest, HireOfferPricesAndPays) {
     for (const auto& ceo : CEOMgr::Instance().infoList) ceo->SetLv(1);
     Send::Post(SendType::CEOUpgrade);
     EXPECT_FALSE(CEOWindow::Instance()->hire->activeSelf());
+}
+
+// --- scenario acts press the windows' own buttons ----------------------------
+
+TEST_F(MissionCeoWindowsTest, ScenarioActsPressTheWindowButtons) {
+    std::string why;
+    // Collect: the row's button, so the diamonds fly from it; an empty slot has no row.
+    Slot(0).SetData(MissionType::PlayTime, 6, 3);
+    Slot(0).SetCurValue(6);
+    flyFrom.clear();
+    EXPECT_TRUE(RunAct({"collect", "0"}, why)) << why;
+    EXPECT_EQ(Diamonds(), 3);
+    ASSERT_EQ(flyFrom.size(), 1u);
+    // From the right-hand side of the top row, where its button stands.
+    EXPECT_GT(flyFrom[0].x, 0.0f);
+    EXPECT_GT(flyFrom[0].y, 0.0f);
+    EXPECT_FALSE(IsOpen("MissionWindow"));  // the act closes what it opened
+    ASSERT_EQ(Slot(2).MissionType(), MissionType::Null);
+    EXPECT_FALSE(RunAct({"collect", "2"}, why));
+    EXPECT_NE(why.find("no row for slot 2"), std::string::npos) << why;
+    EXPECT_FALSE(RunAct({"collect", "7"}, why));
+    EXPECT_EQ(why, "there is no mission slot 7");
+
+    // Hire: the first is free and takes the first CEO.
+    EXPECT_TRUE(RunAct({"hire"}, why)) << why;
+    EXPECT_EQ(Levels(), (std::vector<int>{1, 0, 0}));
+    // Upgrade: 10 diamonds from level 1; too few shows the tip and changes nothing.
+    SetDiamonds(9);
+    EXPECT_TRUE(RunAct({"upgrade-ceo", "1"}, why)) << why;
+    EXPECT_EQ(MsgTipWindow::ShownText(), kNoDiamonds);
+    EXPECT_EQ(Levels(), (std::vector<int>{1, 0, 0}));
+    SetDiamonds(10);
+    EXPECT_TRUE(RunAct({"upgrade-ceo", "1"}, why)) << why;
+    EXPECT_EQ(Levels(), (std::vector<int>{2, 0, 0}));
+    EXPECT_EQ(Diamonds(), 0);
+    // No button on an unhired CEO nor on one at the top level.
+    EXPECT_FALSE(RunAct({"upgrade-ceo", "2"}, why));
+    CEOMgr::Instance().GetInfo(1)->SetLv(5);
+    SetDiamonds(100);
+    EXPECT_FALSE(RunAct({"upgrade-ceo", "1"}, why));
+    EXPECT_EQ(CEOMgr::Instance().GetInfo(1)->Lv(), 5);
+    EXPECT_FALSE(RunAct({"upgrade-ceo", "9"}, why));
+    EXPECT_EQ(why, "there is no CEO 9");
+    // Everyone hired: the window offers no hire.
+    for (const auto& ceo : CEOMgr::Instance().infoList) ceo->SetLv(1);
+    EXPECT_FALSE(RunAct({"hire"}, why));
+    EXPECT_EQ(CEOMgr::Instance().HireCount(), 1);
+    EXPECT_FALSE(IsOpen("CEOWindow"));
 }
 
 // --- how the screens look ------------------------------------------------------
