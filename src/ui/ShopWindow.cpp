@@ -160,7 +160,7 @@ void ShopWindow::InitCtrl() {
 }
 
 void ShopWindow::OnPreOpen() {
-    // The page starts at its top.
+    // The page starts at its top (a fling from the last visit stopped when the page was hidden).
     if (groupParent) groupParent->SetAnchoredPosition({0.0f, 0.0f});
     RefreshList();
 }

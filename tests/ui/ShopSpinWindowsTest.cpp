@@ -24,6 +24,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "progression/BoostMgr.h"
 #include "progression/RateMgr.h"
@@ -235,13 +236,19 @@ TEST_F(ShopSpinWindowsTest, ATypeWithoutRowsShowsNoCardsAndHidesItsTemplate) {
 }
 
 TEST_F(ShopSpinWindowsTest, ReopeningStartsAtTheTopWithTheCurrentIncome) {
-    StartGame(kShop, {});
+    // Enough cards for a page longer than the window.
+    std::vector<ShopRow> rows = kShop;
+    for (int id = 6; id <= 12; ++id) rows.push_back({id, UnLockType::Diamond, ItemType::Boost, id, 1, "x2 profit"});
+    StartGame(rows, {});
     EarnPerSecond(1.0);
     ShopWindow& w = Shop();
     Frames(2);
     GroupItemView& warp = *w.timeWarpGroup->viewList[0];
     EXPECT_EQ(warp.txtTitle->text, ToolMgr::Instance().ACNum(3600.0));
-    w.groupParent->SetAnchoredPosition({0.0f, 420.0f});  // scrolled down
+    w.groupParent->SetAnchoredPosition({0.0f, 420.0f});  // scrolled down, still gliding when closed
+    auto* scroll = w.gameObject()->Find("Root/Scroll")->GetComponent<engine::ScrollRect>();
+    ASSERT_NE(scroll, nullptr);
+    scroll->velocity = {0.0f, 900.0f};
     // While the page stays open its amounts stay as they were.
     EarnPerSecond(2.0);
     Frames(2);
@@ -249,10 +256,15 @@ TEST_F(ShopSpinWindowsTest, ReopeningStartsAtTheTopWithTheCurrentIncome) {
     w.btnClose->Click();
     EXPECT_FALSE(IsOpen("ShopWindow"));
     Shop();
+    Frames(10);
     EXPECT_EQ(w.groupParent->anchoredPosition().y, 0.0f);
     EXPECT_EQ(warp.txtTitle->text, ToolMgr::Instance().ACNum(3.0 * 3600.0));
     // Cards are reused, not made again.
     EXPECT_EQ(w.timeWarpGroup->viewList.size(), 2u);
+    // The page does scroll: a fling now moves it.
+    scroll->velocity = {0.0f, 900.0f};
+    Frames(10);
+    EXPECT_GT(w.groupParent->anchoredPosition().y, 50.0f);
 }
 
 TEST_F(ShopSpinWindowsTest, ABuyTakesItsConditionAndOnlyARefusedDiamondRowTips) {
