@@ -564,6 +564,8 @@ TEST_F(ShopSpinWindowsTest, EachWindowLooksRightWithRealData) {
     const Shot shots[] = {
         {"ShopWindow", [] { WindowMgr::Instance().OpenWindow<ShopWindow>(); }},
         {"SpinWindow", [] { WindowMgr::Instance().OpenWindow<SpinWindow>(); }},
+        // Turned so that slot 3 stands under the pointer: the slots turn with the wheel's art.
+        {"SpinWindow_turned", [] { SpinWindow::Instance()->spinParent->SetLocalEulerAngles({0.0f, 0.0f, 135.0f}); }},
         {"RateWindow", [] { WindowMgr::Instance().OpenWindow<RateWindow>(); }},
         {"SignWindow", [] { WindowMgr::Instance().OpenWindow<SignWindow>(); }},
     };
@@ -575,7 +577,9 @@ TEST_F(ShopSpinWindowsTest, EachWindowLooksRightWithRealData) {
         // A dark panel in the middle with white text on it.
         EXPECT_TRUE(shottest::Dark(shottest::At(img, 40, 640)));
         EXPECT_GT(shottest::Count(img, 40, 80, 680, 1200, shottest::NearWhite), 1500);
-        WindowMgr::Instance().CloseWindow(s.name);
-        Frames(2);
+        if (std::string(s.name) != "SpinWindow") {
+            WindowMgr::Instance().CloseWindow(std::string(s.name).substr(0, std::string(s.name).find('_')));
+            Frames(2);
+        }
     }
 }
