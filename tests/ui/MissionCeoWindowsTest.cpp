@@ -506,9 +506,14 @@ TEST_F(MissionCeoWindowsTest, WindowsReadWellWithTheGameTables) {
     Frames(30);
     img = shottest::Shoot(dir.Path(), "ceo_upgrade_window.png");
     EXPECT_TRUE(panel(shottest::At(img, 70, 640)));
+    const auto green = [](shottest::Rgb c) { return c.g > 180 && c.r < 120 && c.b < 150; };
     // The green level-up button under the skills.
-    EXPECT_GT(shottest::Count(img, 200, 860, 520, 980, [](shottest::Rgb c) { return c.g > 180 && c.r < 120 && c.b < 150; }),
-              15000);
+    EXPECT_GT(shottest::Count(img, 200, 860, 520, 980, green), 15000);
+    // At the top level the button gives way to a gold "TOP LEVEL" badge.
+    CEOUpgradeWindow::Instance()->SetData(ceos[0].get());
+    img = shottest::Shoot(dir.Path(), "ceo_upgrade_window_max.png");
+    EXPECT_LT(shottest::Count(img, 200, 860, 520, 980, green), 100);
+    EXPECT_GT(shottest::Count(img, 200, 860, 520, 980, yellow), 1500);
 }
 
 }  // namespace
