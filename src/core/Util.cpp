@@ -9,6 +9,8 @@
 #include "core/LocalAssetMgr.h"
 #include "platform/log/Log.h"
 #include "platform/render/Sprite.h"
+#include "platform/scene/Transform.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
@@ -178,4 +180,15 @@ double Util::RoundHalfEven(double v) {
     const double r = std::nearbyint(v);
     std::fesetround(old);
     return r == 0.0 ? 0.0 : r;
+}
+
+engine::Vector3 Util::UiWorldPosition(const engine::Transform* t) {
+    if (!t) return {};
+    const auto* rt = t->gameObject()->GetComponent<engine::RectTransform>();
+    engine::Canvas* canvas = rt ? rt->canvas() : nullptr;
+    if (!canvas || canvas->renderMode != engine::RenderMode::ScreenSpaceOverlay) return t->position();
+    const auto* canvasRect = canvas->gameObject()->GetComponent<engine::RectTransform>();
+    engine::Vector2 local;
+    if (!canvasRect || !canvasRect->ScreenPointToLocal(rt->GetScreenRect().center(), local)) return t->position();
+    return canvas->transform().TransformPoint({local.x, local.y, 0.0f});
 }

@@ -10,6 +10,7 @@
 
 namespace engine {
 class Image;
+class Transform;
 }
 
 class Util {
@@ -52,4 +53,11 @@ public:
     // `setNative` the image takes the sprite's pixel size.
     static void SetSprite(engine::Image* image, std::string_view spriteName, std::string_view atlasName = "UI",
                           bool setNative = false);
+
+    // Where a screen-canvas object is drawn, as a world position: the centre
+    // of its rectangle carried through its root canvas's transform. Its own
+    // transform does not say that once it is anchored away from its parent's
+    // pivot (a button in a row, a card in a grid). Anything outside a screen
+    // canvas gives its transform's position.
+    static engine::Vector3 UiWorldPosition(const engine::Transform* t);
 };

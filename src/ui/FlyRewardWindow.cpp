@@ -145,7 +145,7 @@ void FlyRewardWindow::GiveReward() {
     switch (curRewardType) {
         case FlyRewardType::Coin:
             CurrencyMgr::Instance().SetGold(CurrencyMgr::Instance().Gold() + reward);
-            Send::Post(SendType::ShowFlyCoin, CurrencyType::Gold, transform().position(), int32_t{20});
+            Send::Post(SendType::ShowFlyCoin, CurrencyType::Gold, Util::UiWorldPosition(&transform()), int32_t{20});
             break;
         case FlyRewardType::DoubleGain: Send::SendMsg(SendType::OpenDoubleGain); break;
         case FlyRewardType::Boost: Send::SendMsg(SendType::OpenBoost); break;

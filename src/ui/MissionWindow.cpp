@@ -113,7 +113,7 @@ void MissionView::Clear() {
 void MissionView::OnCollect() {
     if (!missionInfo || Sliding()) return;
     if (missionInfo->CurValue() < missionInfo->TargetValue() || missionInfo->TargetValue() <= 0) return;
-    const engine::Vector3 from = btnComplete ? btnComplete->transform().position() : engine::Vector3{0, 0, 0};
+    const engine::Vector3 from = btnComplete ? Util::UiWorldPosition(&btnComplete->transform()) : engine::Vector3{0, 0, 0};
     Send::Post(SendType::ShowFlyCoin, CurrencyType::Diamond, from, int32_t{missionInfo->Reward()});
     missionInfo->CompleteMission();
 }

@@ -83,5 +83,5 @@ void OfflineWindow::OnDiamondClick() {
 
 void OfflineWindow::Collect(int mul) {
     CurrencyMgr::Instance().SetGold(CurrencyMgr::Instance().Gold() + reward * mul);
-    Send::Post(SendType::ShowFlyCoin, CurrencyType::Gold, transform().position(), int32_t{20});
+    Send::Post(SendType::ShowFlyCoin, CurrencyType::Gold, Util::UiWorldPosition(&transform()), int32_t{20});
 }

@@ -94,7 +94,7 @@ void TimeWarpView::Refresh() {
 void TimeWarpView::OnClick() {
     // The purchase refreshes the page first (UnLockItemSuccess), then the coins fly from the card.
     engine::Transform* from = Trans();
-    if (TryBuy() && from) Send::Post(SendType::ShowFlyCoin, CurrencyType::Gold, from->position(), kFlyCoins);
+    if (TryBuy() && from) Send::Post(SendType::ShowFlyCoin, CurrencyType::Gold, Util::UiWorldPosition(from), kFlyCoins);
 }
 
 void BoostView::SetData(ShopItemInfo* _info) {

@@ -144,7 +144,7 @@ void SpinWindow::OnSpinEnd(int index) {
     const SpinInfo* info = SpinMgr::Instance().GetSpinInfo(index);
     if (!info) return;  // an empty wheel draws 0, which no row has
     info->GetReward();
-    const engine::Vector3 from = transform().position();
+    const engine::Vector3 from = Util::UiWorldPosition(&transform());
     if (info->refSpin->RewardType == RewardType::Diamond)
         Send::Post(SendType::ShowFlyCoin, CurrencyType::Diamond, from, static_cast<int>(info->GetRewardValue()));
     else

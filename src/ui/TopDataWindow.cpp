@@ -30,8 +30,7 @@ constexpr int kUnitDigits = 3;
 
 std::string Amount(double value) { return ToolMgr::Instance().ACNum(value, false, kUnitDigits); }
 
-// Canvas pixels per unit of a burst's start point, spread and speed: the
-// HUD's units, with the world origin at the centre of the screen.
+// Canvas pixels per unit of a burst's spread and speed.
 constexpr float kHudUnit = 100.0f;
 
 // Where a screen point falls under `canvas`, as the local position of a
@@ -40,6 +39,16 @@ engine::Vector3 CanvasPoint(const engine::Transform* canvas, engine::Vector2 scr
     const auto* rt = canvas ? canvas->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
     engine::Vector2 local;
     if (!rt || !rt->ScreenPointToLocal(screen, local)) return {};
+    const engine::Vector2 centre = rt->rect().center();
+    return {local.x - centre.x, local.y - centre.y, 0.0f};
+}
+
+// A world position (a screen-canvas object's, see Util::UiWorldPosition) as
+// the local position of a centre-anchored child of `canvas`.
+engine::Vector3 CanvasLocal(const engine::Transform* canvas, const engine::Vector3& world) {
+    const auto* rt = canvas ? canvas->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rt) return world;
+    const engine::Vector3 local = canvas->InverseTransformPoint(world);
     const engine::Vector2 centre = rt->rect().center();
     return {local.x - centre.x, local.y - centre.y, 0.0f};
 }
@@ -167,7 +176,7 @@ void TopDataWindow::ShowFlyCoin(MsgArgs _objs) {
     } else if (kind == static_cast<int32_t>(CurrencyType::Gold)) {
         if (imgMoney) target = IconPosition(canvas, imgMoney);
     }
-    const engine::Vector3 from{start.x * kHudUnit, start.y * kHudUnit, 0.0f};
+    const engine::Vector3 from = CanvasLocal(canvas, start);
 
     for (int32_t i = 0; i < count; ++i) {
         engine::GameObject* go = ObjectPool::Instance().Get("Particle", "FxFly");

@@ -61,7 +61,7 @@ void UpgradeWindow::Collect(int mul) {
     const double pay = WorldMgr::Instance().SecondIncome() * INCOME_SECONDS * mul;
     CurrencyMgr::Instance().SetGold(CurrencyMgr::Instance().Gold() + pay);
     GradeMgr::Instance().Upgrade();
-    Send::Post(SendType::ShowFlyCoin, CurrencyType::Gold, transform().position(), int32_t{20});
+    Send::Post(SendType::ShowFlyCoin, CurrencyType::Gold, Util::UiWorldPosition(&transform()), int32_t{20});
     WindowMgr::Instance().CloseWindow<UpgradeWindow>();
 }
 

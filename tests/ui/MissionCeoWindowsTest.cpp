@@ -18,6 +18,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "progression/CEOInfo.h"
@@ -153,15 +154,17 @@ TEST_F(MissionCeoWindowsTest, MissionRowShowsItsProgressAndPaysOnlyWhenDone) {
         const double before = Diamonds();
         posts.clear();
         flyFrom.clear();
-        const engine::Vector3 button = row.btnComplete->transform().position();
+        // Where the button is drawn (the screen is 720 x 1280, one pixel per canvas unit).
+        const engine::Vector2 button =
+            row.btnComplete->gameObject()->GetComponent<engine::RectTransform>()->GetScreenRect().center();
         row.btnComplete->Click();
         EXPECT_DOUBLE_EQ(Diamonds() - before, c.paid);
         EXPECT_EQ(Count("ShowFlyCoin enum ? 4"), c.paid > 0 ? 1u : 0u);
         EXPECT_EQ(Count("MissionComplete 0"), c.paid > 0 ? 1u : 0u);
         EXPECT_EQ(w.inAnim, c.paid > 0);
         if (!flyFrom.empty()) {
-            EXPECT_FLOAT_EQ(flyFrom[0].x, button.x);
-            EXPECT_FLOAT_EQ(flyFrom[0].y, button.y);
+            EXPECT_NEAR(flyFrom[0].x, button.x, 0.5f);
+            EXPECT_NEAR(flyFrom[0].y, button.y, 0.5f);
         }
     }
 }

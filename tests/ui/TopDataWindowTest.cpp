@@ -17,6 +17,7 @@
 #include "core/LocalSave.h"
 #include "core/ObjectPool.h"
 #include "core/ToolMgr.h"
+#include "core/Util.h"
 #include "platform/render/Animator.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Sprite.h"
@@ -195,6 +196,9 @@ TEST_F(TopDataWindowTest, RewardIconsFlyFromWhereTheyWereEarnedToTheirCounter) {
     TopDataWindow* w = Open();
     const Vector3 diamondAt = OnScreen(w->imgDiamond);
     const Vector3 coinAt = OnScreen(w->imgMoney);
+    const engine::Vector2 income = w->txtIncome->gameObject()->GetComponent<engine::RectTransform>()->GetScreenRect().center();
+    const Vector3 incomeAt{income.x, income.y, 0.0f};
+    ASSERT_GT(Vector3::Distance(incomeAt, w->txtIncome->transform().position()), 50.0f);
     // Both icons sit on the bar at the top of the screen, diamonds right of cash.
     EXPECT_GT(diamondAt.y, 1280.0f - 120.0f);
     EXPECT_GT(coinAt.y, 1280.0f - 120.0f);
@@ -223,8 +227,9 @@ TEST_F(TopDataWindowTest, RewardIconsFlyFromWhereTheyWereEarnedToTheirCounter) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // Earned one HUD unit (100 reference pixels) right of and two below the centre.
-        const Vector3 start{1.0f, -2.0f, 0.0f};
+        // Earned at the income label: anchored to the top edge, so only where
+        // it is drawn, not its own transform, says where that is.
+        const Vector3 start = Util::UiWorldPosition(&w->txtIncome->transform());
         Send::Post(SendType::ShowFlyCoin, c.kind, start, int32_t{c.count});
         const std::vector<FxCoinProxy*> fly = Flying();
         ASSERT_EQ(fly.size(), static_cast<size_t>(c.count));
@@ -236,8 +241,8 @@ TEST_F(TopDataWindowTest, RewardIconsFlyFromWhereTheyWereEarnedToTheirCounter) {
             // Sprung out by the small spread (0.75 units) around the start.
             EXPECT_NEAR(Vector3::Distance(fx->flyPos, fx->spawnPos), TopDataWindow::kFlySpread * 100.0f, 1e-2f);
             const Vector3 from = screenAt(fx, fx->spawnPos);
-            EXPECT_NEAR(from.x, 460.0f, 0.5f);
-            EXPECT_NEAR(from.y, 440.0f, 0.5f);
+            EXPECT_NEAR(from.x, incomeAt.x, 0.5f);
+            EXPECT_NEAR(from.y, incomeAt.y, 0.5f);
             const Vector3 to = screenAt(fx, fx->targetPos);
             EXPECT_NEAR(to.x, c.target.x, 0.5f);
             EXPECT_NEAR(to.y, c.target.y, 0.5f);
@@ -252,7 +257,8 @@ TEST_F(TopDataWindowTest, RewardIconsFlyFromWhereTheyWereEarnedToTheirCounter) {
 TEST_F(TopDataWindowTest, ACoinReachesTheCashCounterAndGoesBackToThePool) {
     TopDataWindow* w = Open();
     const Vector3 coinAt = OnScreen(w->imgMoney);
-    Send::Post(SendType::ShowFlyCoin, CurrencyType::Gold, Vector3{0, 0, 0}, int32_t{1});
+    // From the middle of the screen, where the window stands.
+    Send::Post(SendType::ShowFlyCoin, CurrencyType::Gold, Util::UiWorldPosition(&w->transform()), int32_t{1});
     std::vector<FxCoinProxy*> fly = Flying();
     ASSERT_EQ(fly.size(), 1u);
     FxCoinProxy* fx = fly[0];
