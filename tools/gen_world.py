@@ -894,11 +894,13 @@ def airport_prefab():
                          obj("arrow", pos=(0, -0.55, 0), comps=[sprite("Atlas/World/icon_down", (1.0, 1.0), ORDER_SKULL,
                                                                        color="#5CE06BFF", plane="XY")])],
                what="shown while the airport is for sale and affordable")
-    close = obj("close", layer="Line", pos=(0, 3.0, 1.0), scale=(UI_SCALE,) * 3, active=False,
-                comps=[rect((300, 130)), {"type": "Canvas", "renderMode": "WorldSpace", "sortingOrder": 6}],
-                children=[ui("Image", (300, 130), comps=[image("#FFFFFFFF", corner=30, raycast=True),
-                                                          {"type": "Shadow", "effectColor": "#00000055",
-                                                           "effectDistance": [0, -8]}],
+    # The pop-up grows from nothing to its full size by its own scale (0 to 1),
+    # so the canvas's world scale sits one level down, on "Image".
+    close = obj("close", layer="Line", pos=(0, 3.0, 1.0), active=False,
+                children=[obj("Image", layer="Line", scale=(UI_SCALE,) * 3,
+                              comps=[rect((300, 130)), {"type": "Canvas", "renderMode": "WorldSpace", "sortingOrder": 6},
+                                     image("#FFFFFFFF", corner=30, raycast=True),
+                                     {"type": "Shadow", "effectColor": "#00000055", "effectDistance": [0, -8]}],
                              children=[ui("btnClear", (260, 96), comps=[image("#FF5A4FFF", corner=26, raycast=True),
                                                                         {"type": "Shadow", "effectColor": "#B0261EFF",
                                                                          "effectDistance": [0, -7]}, button_comp()],
