@@ -1,5 +1,7 @@
 // Tap relay on an airport object: a press and a release of the primary
-// button, both over this object's collider, raise `triggerClick`.
+// button, both over this object's collider, raise `triggerClick`. A press or
+// release that lands on the screen's own UI (a window, its dimming mask, a
+// HUD button) belongs to that UI and is no tap on the airport behind it.
 #pragma once
 #include "platform/math/Vector2.h"
 #include "platform/scene/Component.h"

@@ -16,12 +16,16 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "routes/LineProxy.h"
 #include "routes/PlayerMgr.h"
 #include "routes/RouteComponents.h"
 #include "routes/TriggerProxy.h"
 #include "ui/MsgTipWindow.h"
 #include "ui/WindowMgr.h"
+#include "view/AirportView.h"
 #include "view/CameraMgr.h"
 #include "view/ViewComponents.h"
 #include "view/WorldViewMgr.h"
@@ -278,6 +282,40 @@ TEST_F(PlayerMgrTest, ATapOnAnAirportInTheRouteViewShowsItsClearButton) {
     Pointer(Ptr::Up, ScreenOf(1));
     EXPECT_TRUE(pop->activeSelf());
     EXPECT_TRUE(Routes(1).empty());
+
+    // Grown to its full size, it stands over the airport as a small card.
+    Frames(20);
+    EXPECT_FLOAT_EQ(v.clearUI->localScale().x, 1.0f);
+    const engine::GameObject* btn = pop->Find("Image/btnClear");
+    const auto* clear = btn ? btn->GetComponent<engine::RectTransform>() : nullptr;
+    ASSERT_NE(clear, nullptr);
+    const engine::Rect drawn = clear->GetScreenRect();
+    EXPECT_GT(drawn.width, 40.0f);
+    EXPECT_LT(drawn.width, 360.0f);
+}
+
+// A tap on a window that covers the airport is the window's: the airport
+// behind it shows nothing.
+TEST_F(PlayerMgrTest, ATapOnTheScreensUiOverAnAirportIsNoTapOnTheAirport) {
+    RouteView();
+    AirportView& v = *WorldViewMgr::Instance().GetAirportView(1);
+    engine::GameObject* pop = v.clearUI->gameObject();
+    // A full-screen dimming mask, as a modal window lays under itself.
+    engine::GameObject* mask = engine::Engine::Get().scene().CreateGameObject("Mask");
+    auto* rt = mask->AddComponent<engine::RectTransform>();
+    rt->sizeDelta = {720.0f, 1280.0f};
+    mask->AddComponent<engine::Canvas>();
+    mask->AddComponent<engine::Image>()->raycastTarget = true;
+    Frames(1);
+
+    Pointer(Ptr::Down, ScreenOf(1));
+    Pointer(Ptr::Up, ScreenOf(1));
+    EXPECT_FALSE(pop->activeSelf());
+
+    mask->SetActive(false);
+    Pointer(Ptr::Down, ScreenOf(1));
+    Pointer(Ptr::Up, ScreenOf(1));
+    EXPECT_TRUE(pop->activeSelf());
 }
 
 }  // namespace
