@@ -167,7 +167,8 @@ TEST_F(RefDataTest, ShippedTablesAreConsistent) {
     }
     EXPECT_EQ(prices, (std::set<UnLockType>{UnLockType::Gold, UnLockType::Diamond}));
 
-    // Missions only measure what the game reports: reach missions name an area.
+    // Missions only measure what the game reports: reach missions name an area
+    // and show the airport to reach (the target is {1} when a row names an area).
     EXPECT_GE(RefMission::cacheMap.size(), 12u);
     for (const auto& [key, m] : RefMission::cacheMap) {
         EXPECT_TRUE(m->MissionType == MissionType::UnlockFactory || m->MissionType == MissionType::ReachFloor ||
@@ -175,7 +176,7 @@ TEST_F(RefDataTest, ShippedTablesAreConsistent) {
             << m->MissionId;
         if (m->MissionType == MissionType::ReachFloor) {
             ASSERT_NE(RefCity::GetRef(m->FactorId), nullptr);
-            EXPECT_NE(m->Desc.find("{0}"), std::string::npos);
+            EXPECT_NE(m->Desc.find("{1}"), std::string::npos) << m->MissionId;
         }
         EXPECT_GT(m->Condition, 0);
         EXPECT_GT(m->RewardValue, 0);

@@ -92,7 +92,7 @@ const std::vector<Lookup>& Lookups() {
         {"Prefab/Airport/Airport1", "GainPoint", {}, "", ""},
         {"Prefab/Airport/Airport1", "FxGain", {"ParticleSystem"}, "", ""},
         {"Prefab/Airport/Airport1", "FxClick", {"ParticleSystem"}, "", ""},
-        {"Prefab/Airport/Airport1", "close", {"Canvas"}, "Line", ""},
+        {"Prefab/Airport/Airport1", "close/Image", {"Canvas"}, "Line", ""},
         {"Prefab/Airport/Airport1", "close/Image/btnClear", {"Button", "Image"}, "", ""},
         {"Prefab/Airport/Airport1", "Tips", {}, "", ""},
         {"Prefab/Airport/Airport1", "airport", {}, "", ""},
