@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the real window under Xvfb with the mouse driven by xdotool and saves
-# three screenshots: the upgrade view, a route being flown in the route view,
-# and a crash between two crossing routes.
+# screenshots: the upgrade view, a route being flown in the route view, a
+# crash between two crossing routes, and the missions, CEO, shop and lucky
+# wheel windows opened from the main screen's side buttons.
 #
 #   tools/window_shots.sh [OUT_DIR]      (default: shots/)
 #
@@ -128,4 +129,21 @@ sleep 2
 drag "$p2" "$p3"
 sleep 3.1
 shot crash.png
+stop_game
+
+# 4. The side buttons' windows: a route makes the world earn, the side buttons
+# show, and each window is opened, shot and closed with the mouse. Button
+# points are those of the 540 x 960 window.
+click() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
+data="$work/windows"
+prepare "$data" "Airport_1_2_UNLOCK_STATE string Unlock" "GUIDE_INDEX int 3" "DIAMOND string 60"
+p1="$(airport_xy "$data" 1)"
+p2="$(airport_xy "$data" 2)"
+start_game "$data" 1500
+drag "$p1" "$p2"
+sleep 1.5
+click 488 322; sleep 1; shot missions_window.png; click 484 258; sleep 0.8
+click 50 310; sleep 1; click 416 855; sleep 1; shot ceo_window.png; click 499 99; sleep 0.8
+click 488 230; sleep 1; shot shop_window.png; click 493 84; sleep 0.8
+click 50 230; sleep 1; shot spin_window.png; click 493 113
 stop_game
