@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../world/WorldFixture.h"
+#include "TableRows.h"
 #include "core/LocalSave.h"
 #include "core/ScenarioHooks.h"
 #include "core/ToolMgr.h"
@@ -31,14 +32,7 @@ namespace {
 
 constexpr int64_t T0 = 1'700'000'000;
 
-struct ShopRow {
-    int id;
-    UnLockType unlock;
-    ItemType type;
-    int param;
-    int value;
-    const char* desc;
-};
+using tablerows::ShopRow;
 
 // Time warps 1-3, boosts 4-5, task rows 6-8 and one kept good (9).
 const std::vector<ShopRow> kShop = {
@@ -67,16 +61,7 @@ struct ShopTest : WorldFixture {
         ThreeAreas();
         AddBoost(1, BoostType::Boost_x2, 2.0f, 1800);
         AddBoost(2, BoostType::Boost_x4, 4.0f, 1200);
-        for (const ShopRow& r : shop) {
-            auto row = std::make_unique<RefShop>();
-            row->ItemId = r.id;
-            row->UnLockType = r.unlock;
-            row->ItemType = r.type;
-            row->Param = r.param;
-            row->Value = r.value;
-            row->Desc = r.desc;
-            RefShop::cacheMap.Set(r.id, std::move(row));
-        }
+        tablerows::AddShop(shop);
         AddTask(7, TaskType::SignInDay, 3);
         AddTask(8, TaskType::BestScore, 100);
         GradeMgr::Instance().Init();
@@ -89,12 +74,7 @@ struct ShopTest : WorldFixture {
         WorldMgr::Instance().Init();
     }
     static void AddBoost(int index, BoostType type, float multiple, int time) {
-        auto row = std::make_unique<RefBoost>();
-        row->Index = index;
-        row->BoostType = type;
-        row->Multiple = multiple;
-        row->Time = time;
-        RefBoost::cacheMap.Set(index, std::move(row));
+        tablerows::AddBoost(index, type, multiple, time);
     }
     static void AddTask(int id, TaskType type, int condition) {
         auto row = std::make_unique<RefTask>();

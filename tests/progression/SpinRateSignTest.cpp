@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../world/WorldFixture.h"
+#include "TableRows.h"
 #include "core/LocalSave.h"
 #include "core/ScenarioHooks.h"
 #include "platform/core/Random.h"
@@ -36,12 +37,7 @@ namespace {
 constexpr double T0 = 1'766'491'200.0;  // 2025-12-23 12:00:00 UTC
 constexpr double DAY = 86'400.0;
 
-struct SpinRow {
-    int index;
-    RewardType type;
-    int value;
-    int probability;
-};
+using tablerows::SpinRow;
 
 struct SpinRateSignTest : WorldFixture {
     void SetUp() override {
@@ -50,15 +46,7 @@ struct SpinRateSignTest : WorldFixture {
         ThreeAreas();
     }
     static void SetSpin(const std::vector<SpinRow>& rows) {
-        RefSpin::cacheMap.clear();
-        for (const SpinRow& r : rows) {
-            auto row = std::make_unique<RefSpin>();
-            row->Index = r.index;
-            row->RewardType = r.type;
-            row->Value = r.value;
-            row->Probability = r.probability;
-            RefSpin::cacheMap.Set(r.index, std::move(row));
-        }
+        tablerows::SetSpin(rows);
         SpinMgr::Instance().Init();
     }
     // A route between airports 1 and 2, so that the world earns.

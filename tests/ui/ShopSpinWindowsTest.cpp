@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../world/WorldFixture.h"
+#include "../progression/TableRows.h"
 #include "ScreenshotSupport.h"
 #include "core/Send.h"
 #include "core/ToolMgr.h"
@@ -50,20 +51,8 @@ namespace {
 // Noon UTC, so that whole-day steps stay on distinct local dates in any time zone.
 constexpr double T0 = 1'766'491'200.0;
 
-struct ShopRow {
-    int id;
-    UnLockType unlock;
-    ItemType type;
-    int param;
-    int value;
-    const char* desc;
-};
-struct SpinRow {
-    int index;
-    RewardType type;
-    int value;
-    int probability;
-};
+using tablerows::ShopRow;
+using tablerows::SpinRow;
 
 // Two time warps and three boosts (the last names no boost).
 const std::vector<ShopRow> kShop = {
@@ -101,16 +90,7 @@ struct ShopSpinWindowsTest : WorldFixture {
         ThreeAreas();
         AddBoost(1, BoostType::Boost_x2, 2.0f);
         AddBoost(2, BoostType::Boost_x4, 1.5f);
-        for (const ShopRow& r : shop) {
-            auto row = std::make_unique<RefShop>();
-            row->ItemId = r.id;
-            row->UnLockType = r.unlock;
-            row->ItemType = r.type;
-            row->Param = r.param;
-            row->Value = r.value;
-            row->Desc = r.desc;
-            RefShop::cacheMap.Set(r.id, std::move(row));
-        }
+        tablerows::AddShop(shop);
         SetSpinRows(spin);
         GradeMgr::Instance().Init();
         CurrencyMgr::Instance().Init();
@@ -122,25 +102,10 @@ struct ShopSpinWindowsTest : WorldFixture {
         GuideMgr::Instance().Init();
         WorldMgr::Instance().Init();
     }
-    static void AddBoost(int index, BoostType type, float multiple) {
-        auto row = std::make_unique<RefBoost>();
-        row->Index = index;
-        row->BoostType = type;
-        row->Multiple = multiple;
-        row->Time = 600;
-        RefBoost::cacheMap.Set(index, std::move(row));
-    }
+    static void AddBoost(int index, BoostType type, float multiple) { tablerows::AddBoost(index, type, multiple, 600); }
     // Replaces the wheel's rows (the spin window lays them out when it opens).
     static void SetSpinRows(const std::vector<SpinRow>& rows) {
-        RefSpin::cacheMap.clear();
-        for (const SpinRow& r : rows) {
-            auto row = std::make_unique<RefSpin>();
-            row->Index = r.index;
-            row->RewardType = r.type;
-            row->Value = r.value;
-            row->Probability = r.probability;
-            RefSpin::cacheMap.Set(r.index, std::move(row));
-        }
+        tablerows::SetSpin(rows);
         SpinMgr::Instance().Init();
     }
     // Six rows, indices 1-6; only `drawn` can be drawn.
