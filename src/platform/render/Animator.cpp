@@ -14,9 +14,11 @@
 namespace engine {
 
 namespace {
+// Never destroyed: at exit the scene is torn down after the other statics,
+// and its components still leave the registry as they are disabled.
 std::vector<Animator*>& Registry() {
-    static std::vector<Animator*> r;
-    return r;
+    static auto* r = new std::vector<Animator*>();
+    return *r;
 }
 
 void AlphaToTree(GameObject* go, float a) {

@@ -12,9 +12,11 @@
 namespace engine {
 
 namespace {
+// Never destroyed: at exit the scene is torn down after the other statics,
+// and its components still leave the registry as they are disabled.
 std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> cams;
-    return cams;
+    static auto* cams = new std::vector<Camera*>();
+    return *cams;
 }
 }  // namespace
 

@@ -17,9 +17,11 @@
 namespace engine {
 
 namespace {
+// Never destroyed: at exit the scene is torn down after the other statics,
+// and its components still leave the registry as they are disabled.
 std::vector<ParticleSystem*>& Registry() {
-    static std::vector<ParticleSystem*> r;
-    return r;
+    static auto* r = new std::vector<ParticleSystem*>();
+    return *r;
 }
 
 // A number gives [n, n]; [a, b] gives the range.

@@ -15,9 +15,11 @@
 namespace engine {
 
 namespace {
+// Never destroyed: at exit the scene is torn down after the other statics,
+// and its components still leave the registry as they are disabled.
 std::vector<Canvas*>& Registry() {
-    static std::vector<Canvas*> canvases;
-    return canvases;
+    static auto* canvases = new std::vector<Canvas*>();
+    return *canvases;
 }
 }  // namespace
 

@@ -14,9 +14,11 @@
 namespace engine {
 
 namespace {
+// Never destroyed: at exit the scene is torn down after the other statics,
+// and its components still leave the registry as they are disabled.
 std::vector<GridLayoutGroup*>& Registry() {
-    static std::vector<GridLayoutGroup*> grids;
-    return grids;
+    static auto* grids = new std::vector<GridLayoutGroup*>();
+    return *grids;
 }
 
 bool TakesPart(const GameObject& child) { return child.activeSelf() && !child.IsDestroyPending() && child.GetComponent<RectTransform>(); }

@@ -13,9 +13,11 @@
 namespace engine {
 
 namespace {
+// Never destroyed: at exit the scene is torn down after the other statics,
+// and its components still leave the registry as they are disabled.
 std::vector<ScrollRect*>& Registry() {
-    static std::vector<ScrollRect*> list;
-    return list;
+    static auto* list = new std::vector<ScrollRect*>();
+    return *list;
 }
 
 // Offset along one axis that brings [cMin, cMax] back over [vMin, vMax]; a
