@@ -125,6 +125,10 @@ TEST_F(SpinRateSignTest, TheSpinButtonWatchesAnAdvertThenTurnsThreeSecondsAndPay
         {{3, RewardType::Item, 9, 1}, 0, "ShowFlyCoin enum ? 20"},
     };
     for (const Case& c : cases) {
+        // The wheel lays out the rows it finds when it opens: close it
+        // before the rows change under it, as the player would.
+        WindowMgr::Instance().CloseWindow("SpinWindow");
+        Frames(30);
         SetSpin({c.row});
         CurrencyMgr::Instance().SetDiamond(0);
         engine::AdNetwork::Get().SetMode(engine::AdMode::Never);
