@@ -92,6 +92,6 @@ void CEOUpgradeWindow::OnLevelUpClick() {
         ceoInfo->Upgrade();
         Refresh();
     } else {
-        MsgTipWindow::Show(CEOView::NO_DIAMOND_TIP);
+        MsgTipWindow::Show(MsgTipWindow::NO_DIAMOND_TIP);
     }
 }

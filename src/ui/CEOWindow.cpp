@@ -85,7 +85,7 @@ void CEOView::OnUpgradeClick() {
     if (ceoInfo->CanUpgrade())
         ceoInfo->Upgrade();
     else
-        MsgTipWindow::Show(NO_DIAMOND_TIP);
+        MsgTipWindow::Show(MsgTipWindow::NO_DIAMOND_TIP);
 }
 
 // --- the window ------------------------------------------------------------
@@ -144,5 +144,5 @@ void CEOWindow::OnHireClick() {
     if (mgr.CanHire())
         mgr.RandomHire(false);
     else
-        MsgTipWindow::Show(CEOView::NO_DIAMOND_TIP);
+        MsgTipWindow::Show(MsgTipWindow::NO_DIAMOND_TIP);
 }

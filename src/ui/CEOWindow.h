@@ -25,7 +25,6 @@ public:
     CEOView(const CEOView&) = delete;
     CEOView& operator=(const CEOView&) = delete;
 
-    static constexpr const char* NO_DIAMOND_TIP = "Not enough diamonds";
 
     engine::GameObject* go = nullptr;
     engine::Image* imgIcon = nullptr;

@@ -132,7 +132,7 @@ void FlyRewardWindow::ClearMsg() {
 void FlyRewardWindow::OnRewardClick() {
     auto* ads = VormelGames::AdManager::Instance();
     if (!ads || !ads->IsRewardADReady()) {
-        MsgTipWindow::Show(AD_NOT_READY_TIP);
+        MsgTipWindow::Show(MsgTipWindow::AD_NOT_READY_TIP);
         return;
     }
     // Paid only while the offer is still up: a second tap's ad pays nothing more.

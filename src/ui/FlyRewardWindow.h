@@ -19,7 +19,6 @@ class FlyRewardWindow : public BaseWindowWrapper<FlyRewardWindow> {
 public:
     static constexpr float POP_TIME = 0.3f;
     static constexpr const char* AD_NAME_PREFIX = "FlyReword_";
-    static constexpr const char* AD_NOT_READY_TIP = "Please wait, AD not ready";
 
     // Registers the window component and makes a tap on the flying bonus come here.
     static void Register(engine::ComponentRegistry& registry);

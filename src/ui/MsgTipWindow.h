@@ -19,6 +19,9 @@ class Text;
 class MsgTipWindow : public BaseWindowWrapper<MsgTipWindow> {
     AR_COMPONENT(MsgTipWindow)
 public:
+    // The refusals that many screens show.
+    static constexpr const char* NO_DIAMOND_TIP = "Not enough diamonds";
+    static constexpr const char* AD_NOT_READY_TIP = "Please wait, AD not ready";
 
     engine::Text* txtTitle = nullptr;
     engine::Animator* m_anim = nullptr;

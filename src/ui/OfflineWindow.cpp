@@ -59,7 +59,7 @@ void OfflineWindow::ClearMsg() {
 void OfflineWindow::OnAdClick() {
     auto* ads = VormelGames::AdManager::Instance();
     if (!ads || !ads->IsRewardADReady()) {
-        MsgTipWindow::Show(AD_NOT_READY_TIP);
+        MsgTipWindow::Show(MsgTipWindow::AD_NOT_READY_TIP);
         return;
     }
     // Paid only while the offer is still up: a second tap's ad pays nothing more.
@@ -73,7 +73,7 @@ void OfflineWindow::OnAdClick() {
 void OfflineWindow::OnDiamondClick() {
     CurrencyMgr& wallet = CurrencyMgr::Instance();
     if (wallet.Diamond() < diamondCost) {
-        MsgTipWindow::Show(NO_DIAMOND_TIP);
+        MsgTipWindow::Show(MsgTipWindow::NO_DIAMOND_TIP);
         return;
     }
     wallet.SetDiamond(wallet.Diamond() - diamondCost);

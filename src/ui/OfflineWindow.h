@@ -19,8 +19,6 @@ public:
     static constexpr int AD_MUL = 2;
     static constexpr int DIAMOND_MUL = 3;
     static constexpr const char* AD_NAME = "Offline";
-    static constexpr const char* AD_NOT_READY_TIP = "Please wait, AD not ready";
-    static constexpr const char* NO_DIAMOND_TIP = "Not enough diamonds";
 
     // Registers the window component and makes OfflineMgr::OpenOfflineWindow
     // come here with its seconds.

@@ -62,7 +62,7 @@ void ResetFloorWindow::Refresh() {
 void ResetFloorWindow::OnResetClick() {
     VormelGames::AdManager* ads = VormelGames::AdManager::Instance();
     if (!ads || !ads->IsRewardADReady()) {
-        MsgTipWindow::Show("Please wait, AD not ready");
+        MsgTipWindow::Show(MsgTipWindow::AD_NOT_READY_TIP);
         return;
     }
     // The payout runs a tenth of a second later; the window may be gone by then.

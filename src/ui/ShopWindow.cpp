@@ -26,7 +26,6 @@
 
 namespace {
 enum Slot { kUseItemChange = 1, kUnLockItemSuccess, kClose, kBuy };
-constexpr const char* kNoDiamondTip = "Not enough diamonds";
 constexpr int kFlyCoins = 20;
 
 void Show(engine::GameObject* go, bool on) {
@@ -73,7 +72,7 @@ bool GroupItemView::TryBuy() {
         info->UnLock();
         return true;
     }
-    if (info->refShop->UnLockType == UnLockType::Diamond) MsgTipWindow::Show(kNoDiamondTip);
+    if (info->refShop->UnLockType == UnLockType::Diamond) MsgTipWindow::Show(MsgTipWindow::NO_DIAMOND_TIP);
     return false;
 }
 

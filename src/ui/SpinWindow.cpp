@@ -103,7 +103,7 @@ void SpinWindow::OnSpinClick() {
     if (Turning()) return;
     auto* ads = VormelGames::AdManager::Instance();
     if (!ads || !ads->IsRewardADReady()) {
-        MsgTipWindow::Show(AD_NOT_READY_TIP);
+        MsgTipWindow::Show(MsgTipWindow::AD_NOT_READY_TIP);
         return;
     }
     ads->ShowRewardAD(AD_NAME, [self = engine::Ref<SpinWindow>(this)] {

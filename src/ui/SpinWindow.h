@@ -47,7 +47,6 @@ public:
     static constexpr float EXTRA_TURNS_DEGREES = 1080.0f;
     static constexpr int FLY_COINS = 20;
     static constexpr const char* AD_NAME = "Spin";
-    static constexpr const char* AD_NOT_READY_TIP = "Please wait, AD not ready";
 
     SpinWindow() = default;
     // Bindings and slots belong to the live window; a copy starts unbound.

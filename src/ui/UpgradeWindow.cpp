@@ -46,7 +46,7 @@ void UpgradeWindow::ClearMsg() {
 void UpgradeWindow::OnAdClick() {
     auto* ads = VormelGames::AdManager::Instance();
     if (!ads || !ads->IsRewardADReady()) {
-        MsgTipWindow::Show(AD_NOT_READY_TIP);
+        MsgTipWindow::Show(MsgTipWindow::AD_NOT_READY_TIP);
         return;
     }
     // The reward comes a moment after the ad: a window gone or closed by then

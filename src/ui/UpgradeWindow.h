@@ -15,7 +15,6 @@ public:
     static constexpr double INCOME_SECONDS = 20.0;
     static constexpr int AD_MUL = 5;
     static constexpr const char* AD_NAME = "LevelUp";
-    static constexpr const char* AD_NOT_READY_TIP = "Please wait, AD not ready";
 
     engine::Text* txtCollect = nullptr;
     engine::Button* btnAD = nullptr;

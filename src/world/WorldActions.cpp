@@ -35,7 +35,7 @@ bool ActPrestigeAirport(int n) {
             if (AirportInfo* paid = WorldMgr::Instance().GetAirportByIndex(n)) paid->PrestigeUpgrade();
         });
     } else {
-        MsgTipWindow::Show("Please wait, AD not ready");
+        MsgTipWindow::Show(MsgTipWindow::AD_NOT_READY_TIP);
     }
     return true;
 }
