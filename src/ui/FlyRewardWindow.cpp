@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "ads/AdManager.h"
 #include "core/Send.h"
 #include "core/ToolMgr.h"
 #include "core/Util.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/Text.h"
 #include "ui/FlyRewardProxy.h"
 #include "ui/MsgTipWindow.h"
+#include "ui/OfferAd.h"
 #include "ui/WindowMgr.h"
 #include "world/CurrencyMgr.h"
 
@@ -130,15 +130,7 @@ void FlyRewardWindow::ClearMsg() {
 }
 
 void FlyRewardWindow::OnRewardClick() {
-    auto* ads = VormelGames::AdManager::Instance();
-    if (!ads || !ads->IsRewardADReady()) {
-        MsgTipWindow::Show(MsgTipWindow::AD_NOT_READY_TIP);
-        return;
-    }
-    // Paid only while the offer is still up: a second tap's ad pays nothing more.
-    ads->ShowRewardAD(AdName(), [self = engine::Ref<FlyRewardWindow>(this)] {
-        if (self && self->hasOpen) self->GiveReward();
-    });
+    ShowOfferAd(this, AdName(), [](FlyRewardWindow& w) { w.GiveReward(); });
 }
 
 void FlyRewardWindow::GiveReward() {

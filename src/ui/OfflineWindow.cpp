@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "ads/AdManager.h"
 #include "core/GameEnums.h"
 #include "core/Send.h"
 #include "core/ToolMgr.h"
@@ -14,6 +13,7 @@
 #include "platform/ui/Text.h"
 #include "progression/OfflineMgr.h"
 #include "ui/MsgTipWindow.h"
+#include "ui/OfferAd.h"
 #include "ui/WindowMgr.h"
 #include "world/CurrencyMgr.h"
 
@@ -57,15 +57,8 @@ void OfflineWindow::ClearMsg() {
 }
 
 void OfflineWindow::OnAdClick() {
-    auto* ads = VormelGames::AdManager::Instance();
-    if (!ads || !ads->IsRewardADReady()) {
-        MsgTipWindow::Show(MsgTipWindow::AD_NOT_READY_TIP);
-        return;
-    }
-    // Paid only while the offer is still up: a second tap's ad pays nothing more.
-    ads->ShowRewardAD(AD_NAME, [self = engine::Ref<OfflineWindow>(this)] {
-        if (!self || !self->hasOpen) return;
-        self->Collect(AD_MUL);
+    ShowOfferAd(this, AD_NAME, [](OfflineWindow& w) {
+        w.Collect(AD_MUL);
         WindowMgr::Instance().CloseWindow<OfflineWindow>();
     });
 }

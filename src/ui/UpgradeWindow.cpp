@@ -1,6 +1,5 @@
 #include "ui/UpgradeWindow.h"
 
-#include "ads/AdManager.h"
 #include "core/GameEnums.h"
 #include "core/Send.h"
 #include "core/ToolMgr.h"
@@ -10,6 +9,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "ui/MsgTipWindow.h"
+#include "ui/OfferAd.h"
 #include "ui/WindowMgr.h"
 #include "world/CurrencyMgr.h"
 #include "world/GradeMgr.h"
@@ -44,16 +44,7 @@ void UpgradeWindow::ClearMsg() {
 }
 
 void UpgradeWindow::OnAdClick() {
-    auto* ads = VormelGames::AdManager::Instance();
-    if (!ads || !ads->IsRewardADReady()) {
-        MsgTipWindow::Show(MsgTipWindow::AD_NOT_READY_TIP);
-        return;
-    }
-    // The reward comes a moment after the ad: a window gone or closed by then
-    // (a second tap's ad, a state switch) pays nothing more.
-    ads->ShowRewardAD(AD_NAME, [self = engine::Ref<UpgradeWindow>(this)] {
-        if (self && self->hasOpen) self->Collect(AD_MUL);
-    });
+    ShowOfferAd(this, AD_NAME, [](UpgradeWindow& w) { w.Collect(AD_MUL); });
 }
 
 void UpgradeWindow::Collect(int mul) {
