@@ -217,4 +217,6 @@ void BattleWindow::OnRefreshBoostExpUI(MsgArgs args) {
 void BattleWindow::OnRefreshButton(MsgArgs) { RefreshButton(); }
 void BattleWindow::OnSetGuide(MsgArgs) { SetGuide(); }
 void BattleWindow::OnRefreshNewButton(MsgArgs) { RefreshBtnNew(false); }
-void BattleWindow::OnEnableProfitUI(MsgArgs args) { Show(profit, ArgBool(args)); }
+// The badge follows the multiplier itself: one boost running out says
+// nothing about the others still running.
+void BattleWindow::OnEnableProfitUI(MsgArgs) { Show(profit, BoostMgr::Instance().GetTotalMul() > 1.0f); }

@@ -24,6 +24,9 @@
 #include "platform/ui/Text.h"
 #include "routes/LineProxy.h"
 #include "progression/BoostMgr.h"
+#include "../progression/TableRows.h"
+#include "platform/time/Time.h"
+#include "platform/time/WallClock.h"
 #include "progression/CEOMgr.h"
 #include "progression/MissionInfo.h"
 #include "progression/MissionMgr.h"
@@ -270,11 +273,46 @@ TEST_F(BattleWindowTest, TheProfitBadgeShowsOnlyAboveOneTimes) {
         BoostMgr::Instance().TotalMul = mul;
         BattleWindow& w = Open();
         EXPECT_EQ(Shown(w.profit), mul > 1.0f);
-        Send::Post(SendType::EnableProfitUI, !(mul > 1.0f));
-        EXPECT_EQ(Shown(w.profit), !(mul > 1.0f));
+        // Whatever a message says, the badge follows the multiplier.
+        for (const bool say : {true, false}) {
+            Send::Post(SendType::EnableProfitUI, say);
+            EXPECT_EQ(Shown(w.profit), mul > 1.0f);
+        }
         WindowMgr::Instance().CloseWindow("BattleWindow");
         Frames(30);
     }
+}
+
+TEST_F(BattleWindowTest, TheProfitBadgeStaysWhileABoostStillRunsAfterAnotherEnds) {
+    engine::WallClock::Simulate(1'800'000'000.0);
+    tablerows::AddBoost(1, BoostType::Boost_x2, 2.0f, 1800);
+    tablerows::AddBoost(2, BoostType::Boost_x4, 4.0f, 1200);
+    BoostMgr& boosts = BoostMgr::Instance();
+    boosts.Init();
+    BattleWindow& w = Open();
+    EXPECT_FALSE(Shown(w.profit));
+    // Bought as the shop buys them: x2 and x4 run together.
+    for (const int index : {1, 2}) {
+        boosts.AddBoost(index, true, true);
+        Send::Post(SendType::EnableProfitUI, true);
+    }
+    ASSERT_FLOAT_EQ(boosts.GetTotalMul(), 6.0f);
+    EXPECT_TRUE(Shown(w.profit));
+    // Past the x4's end the x2 still runs: the badge stays.
+    auto tick = [&boosts](double seconds) {
+        engine::WallClock::Advance(seconds);
+        for (int i = 0; i < 3; ++i) {
+            engine::Time::Advance(0.5f);
+            boosts.Update();
+        }
+    };
+    tick(1300.0);
+    ASSERT_FLOAT_EQ(boosts.GetTotalMul(), 2.0f);
+    EXPECT_TRUE(Shown(w.profit));
+    // Past the x2's end too: nothing runs and the badge goes.
+    tick(600.0);
+    ASSERT_FLOAT_EQ(boosts.GetTotalMul(), 1.0f);
+    EXPECT_FALSE(Shown(w.profit));
 }
 
 TEST_F(BattleWindowTest, TheMissionBadgeCountsTheReadyMissions) {
