@@ -39,8 +39,9 @@ bool ShopItemInfo::CanUnLock() const {
 
 void ShopItemInfo::UnLock() {
     CurrencyMgr& wallet = CurrencyMgr::Instance();
-    // Only diamonds are charged: a Gold row asks for the cash to be held, not spent.
+    // Diamond and cash rows are both paid: their Param is the price.
     if (refShop->UnLockType == UnLockType::Diamond) wallet.SetDiamond(wallet.Diamond() - refShop->Param);
+    if (refShop->UnLockType == UnLockType::Gold) wallet.SetGold(wallet.Gold() - refShop->Param);
     switch (refShop->ItemType) {
         case ItemType::TimeWarp: {
             const double gain = WorldMgr::Instance().SecondIncome() * refShop->Value;

@@ -1,5 +1,5 @@
-// One shop row as the player sees it: whether it can be had now (cash held,
-// diamonds paid, a task done) and the grant itself (a time warp's payout, a
+// One shop row as the player sees it: whether it can be had now (its cash or
+// diamond price held, a task done) and the grant itself (a time warp's payout, a
 // boost spent at once). Time warps and boosts are never used up.
 #pragma once
 #include <string>
@@ -21,9 +21,9 @@ public:
 
     // CanUse once the row's unlock key holds true, else Lock; InUse while it is the selected item.
     void Refresh();
-    // What the row's UnLockType asks for holds now (a Gold row only needs the cash held).
+    // What the row's UnLockType asks for holds now (a Gold or Diamond row: its price is held).
     bool CanUnLock() const;
-    // Grants the row: charges a Diamond row, then pays by ItemType and posts UnLockItemSuccess.
+    // Grants the row: charges a Diamond or Gold row its price, then pays by ItemType and posts UnLockItemSuccess.
     void UnLock();
     // Unlocked when already got, Fail when the condition does not hold; otherwise asks
     // the shop to buy it (TryUnLockItem) and gives Success.

@@ -21,6 +21,7 @@ class MsgTipWindow : public BaseWindowWrapper<MsgTipWindow> {
 public:
     // The refusals that many screens show.
     static constexpr const char* NO_DIAMOND_TIP = "Not enough diamonds";
+    static constexpr const char* NO_MONEY_TIP = "Not enough money!";
     static constexpr const char* AD_NOT_READY_TIP = "Please wait, AD not ready";
 
     engine::Text* txtTitle = nullptr;

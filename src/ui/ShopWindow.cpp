@@ -56,7 +56,7 @@ void GroupItemView::Clear() { Show(m_go, false); }
 
 void GroupItemView::ShowCost() {
     if (!info) return;
-    if (txtCost) txtCost->text = fmt::format("{}", info->refShop->Param);
+    if (txtCost) txtCost->text = ToolMgr::Instance().ACNum(info->refShop->Param);
     // Only cash and diamond prices have a coin to show.
     if (imgCurrency) {
         const UnLockType t = info->refShop->UnLockType;
@@ -73,6 +73,7 @@ bool GroupItemView::TryBuy() {
         return true;
     }
     if (info->refShop->UnLockType == UnLockType::Diamond) MsgTipWindow::Show(MsgTipWindow::NO_DIAMOND_TIP);
+    if (info->refShop->UnLockType == UnLockType::Gold) MsgTipWindow::Show(MsgTipWindow::NO_MONEY_TIP);
     return false;
 }
 

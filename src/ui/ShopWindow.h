@@ -48,7 +48,8 @@ public:
     virtual void Clear();
     virtual void Refresh() {}
     // Grants the row when its condition holds; a refused Diamond row tips
-    // "Not enough diamonds", any other refused row does nothing.
+    // "Not enough diamonds", a refused Gold row "Not enough money!", any
+    // other refused row does nothing.
     virtual void OnClick();
 
 protected:

@@ -117,7 +117,7 @@ TEST_F(ShopTest, ItemsAreGroupedByTypeInTableOrder) {
     for (int id = 1; id <= 9; ++id) EXPECT_EQ(Item(id).itemState, ShopItemState::Lock) << id;
 }
 
-TEST_F(ShopTest, EachUnlockTypeAsksForItsConditionAndOnlyDiamondsAreCharged) {
+TEST_F(ShopTest, EachUnlockTypeAsksForItsConditionAndCashAndDiamondPricesAreCharged) {
     StartAll();
     Earn();
     const double income = World().SecondIncome();
@@ -131,8 +131,8 @@ TEST_F(ShopTest, EachUnlockTypeAsksForItsConditionAndOnlyDiamondsAreCharged) {
     const std::vector<Case> cases = {
         {1, 0, 50, true, income * 3600, 0, MoneyTip(income * 3600)},
         {1, 0, 49, false, 0, 49, "Not enough diamonds"},
-        {2, 5000, 0, true, 5000 + income * 600, 0, MoneyTip(income * 600)},
-        {2, 999, 0, false, 999, 0, std::nullopt},  // a refused cash row shows no tip
+        {2, 5000, 0, true, 5000 - 1000 + income * 600, 0, MoneyTip(income * 600)},
+        {2, 999, 0, false, 999, 0, "Not enough money!"},
         {3, 0, 0, true, income * 60, 0, MoneyTip(income * 60)},
         {6, 0, 0, false, 0, 0, std::nullopt},  // its task is not done
     };
@@ -186,11 +186,17 @@ TEST_F(ShopTest, ABoostRowExtendsItsTimerAndRaisesTheMultiplier) {
     EXPECT_EQ(x2.TotalTime(), T0 + 3600);
     EXPECT_EQ(BoostMgr::Instance().GetInfo(1)->BoostBackpack(), 0);
     EXPECT_DOUBLE_EQ(Diamond(), 0.0);
-    // A cash boost only needs the cash; the multiples add.
+    // A cash boost costs its cash; the multiples add.
     SetWallet(1000, 0);
     EXPECT_TRUE(ActBuy(5));
-    EXPECT_DOUBLE_EQ(Gold(), 1000.0);
+    EXPECT_DOUBLE_EQ(Gold(), 0.0);
     EXPECT_FLOAT_EQ(BoostMgr::Instance().GetTotalMul(), 6.0f);
+    const int64_t x4End = BoostMgr::Instance().GetTimer(BoostType::Boost_x4)->TotalTime();
+    // Spent, it cannot be taken again for nothing.
+    DropTip();
+    EXPECT_TRUE(ActBuy(5));
+    EXPECT_EQ(MsgTipWindow::ShownText(), "Not enough money!");
+    EXPECT_EQ(BoostMgr::Instance().GetTimer(BoostType::Boost_x4)->TotalTime(), x4End);
 }
 
 TEST_F(ShopTest, ACompletedTaskGrantsItsRowsOnceByItself) {

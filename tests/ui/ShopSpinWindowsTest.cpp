@@ -37,6 +37,7 @@
 #include "refdata/RefShop.h"
 #include "refdata/RefSign.h"
 #include "refdata/RefSpin.h"
+#include "refdata/RefUnits.h"
 #include "routes/LineProxy.h"
 #include "support/TempDir.h"
 #include "ui/MsgTipWindow.h"
@@ -149,6 +150,13 @@ struct ShopSpinWindowsTest : WorldFixture {
 // --- shop -------------------------------------------------------------------
 
 TEST_F(ShopSpinWindowsTest, ShopCardsShowTheirRowsWithTheIncomeOfTheOpening) {
+    // Prices read like every other amount: 1000 is "1K".
+    for (const auto& [id, part] : {std::pair{0, "K"}, std::pair{1, "M"}, std::pair{2, "B"}}) {
+        auto unit = std::make_unique<RefUnits>();
+        unit->UnitsID = id;
+        unit->Part = part;
+        RefUnits::cacheMap.Set(id, std::move(unit));
+    }
     StartGame(kShop, {});
     EarnPerSecond(2.5);
     ShopWindow& w = Shop();
@@ -166,9 +174,9 @@ TEST_F(ShopSpinWindowsTest, ShopCardsShowTheirRowsWithTheIncomeOfTheOpening) {
     const std::string warp1 = ToolMgr::Instance().ACNum(2.5 * 3600), warp2 = ToolMgr::Instance().ACNum(2.5 * 600);
     const Case cases[] = {
         {w.timeWarpGroup->viewList[0].get(), warp1.c_str(), "Time warp 1 h", "50"},
-        {w.timeWarpGroup->viewList[1].get(), warp2.c_str(), "Time warp 10 min", "1000"},
+        {w.timeWarpGroup->viewList[1].get(), warp2.c_str(), "Time warp 10 min", "1K"},
         {w.boostGroup->viewList[0].get(), "x2 profit", "x2", "10"},
-        {w.boostGroup->viewList[1].get(), "x1.5 profit", "x1.5", "1000"},
+        {w.boostGroup->viewList[1].get(), "x1.5 profit", "x1.5", "1K"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mul);
@@ -232,7 +240,7 @@ TEST_F(ShopSpinWindowsTest, ReopeningStartsAtTheTopWithTheCurrentIncome) {
     EXPECT_GT(w.groupParent->anchoredPosition().y, 50.0f);
 }
 
-TEST_F(ShopSpinWindowsTest, ABuyTakesItsConditionAndOnlyARefusedDiamondRowTips) {
+TEST_F(ShopSpinWindowsTest, ABuyChargesItsPriceAndARefusedCashOrDiamondRowTips) {
     StartGame(kShop, {});
     EarnPerSecond(2.0);
     struct Case {
@@ -245,11 +253,11 @@ TEST_F(ShopSpinWindowsTest, ABuyTakesItsConditionAndOnlyARefusedDiamondRowTips) 
     const Case cases[] = {
         {1, 0, 49, 0, 49, "Not enough diamonds", 0},
         {1, 0, 50, 7200, 0, "Get " + ToolMgr::Instance().ACNum(7200, false, 3) + " money!", 1},
-        {2, 999, 0, 999, 0, std::nullopt, 0},  // cash short: nothing at all
-        {2, 1000, 0, 2200, 0, "Get " + ToolMgr::Instance().ACNum(1200, false, 3) + " money!", 1},
+        {2, 999, 0, 999, 0, "Not enough money!", 0},
+        {2, 1000, 0, 1200, 0, "Get " + ToolMgr::Instance().ACNum(1200, false, 3) + " money!", 1},
         {3, 0, 9, 0, 9, "Not enough diamonds", 0},
-        {4, 999, 0, 999, 0, std::nullopt, 0},
-        {4, 1000, 0, 1000, 0, "Get x1.5 profit boost!", 0},  // boosts send no coins
+        {4, 999, 0, 999, 0, "Not enough money!", 0},
+        {4, 1000, 0, 0, 0, "Get x1.5 profit boost!", 0},  // boosts send no coins
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
