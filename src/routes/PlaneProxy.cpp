@@ -52,6 +52,7 @@ void PlaneProxy::SetData(LineProxy* _lineProxy, const std::vector<Vector3>& _poi
     offsetLine = _lineProxy ? _lineProxy->line() : nullptr;
     m_isDestroy = false;
     m_isDowning = false;
+    m_pathDone = false;
     if (planeModel) planeModel->SetLocalPosition({0, _isS2F ? HEIGHT_S2F : HEIGHT_F2S, 0});
     points = _points;
     SetCollider(false);
@@ -82,8 +83,12 @@ void PlaneProxy::StartFly() {
 void PlaneProxy::FollowRoad() {
     const int from = curIndex;
     curIndex += m_isS2F ? 1 : -1;
-    // Past the end of the path: the plane rests at its last point.
-    if (curIndex < 0 || curIndex >= static_cast<int>(points.size())) return;
+    // Past the end of the path: the plane lands from where it is, however far
+    // its path fell short of the airport (the next frame's step lands it).
+    if (curIndex < 0 || curIndex >= static_cast<int>(points.size())) {
+        m_pathDone = true;
+        return;
+    }
     engine::Transform& t = transform();
     const Vector3& target = points[static_cast<size_t>(curIndex)];
     if (Apart(target, t.position()))
@@ -106,7 +111,7 @@ void PlaneProxy::Update() {
     const Vector3 pos = transform().position();
     if (!m_isDowning) {
         dis = Vector3::Distance(pos, targetPoint);
-        if (dis <= LAND_DISTANCE) {
+        if (dis <= LAND_DISTANCE || m_pathDone) {
             m_isDowning = true;
             engine::DOKill(transform());
             FinishFly();

@@ -1,7 +1,8 @@
 // One flying plane of a route: grows in at the start of its path, flies it
 // point by point at a constant speed, lands within 6 units of its destination
-// and hands its payout to the route. Away from its airports it crashes into
-// planes of other routes: both are lost unpaid, under a skull and a blast.
+// (or at the end of its path, whichever comes first) and hands its payout to
+// the route. Away from its airports it crashes into planes of other routes:
+// both are lost unpaid, under a skull and a blast.
 #pragma once
 #include <vector>
 
@@ -71,6 +72,9 @@ private:
     // Sideways offset of the loss label of a crash (world x).
     float m_loseShift = 0.0f;
     bool m_isDowning = false;
+    // The plane has flown its whole path: it lands even if the path ended
+    // farther than LAND_DISTANCE from the destination.
+    bool m_pathDone = false;
     bool m_isStarting = false;
     engine::Collider* col = nullptr;
     engine::Transform* planeModel = nullptr;

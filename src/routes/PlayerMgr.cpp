@@ -75,6 +75,10 @@ void PlayerMgr::OnCtrlDrag(Vector2 pos) {
     Vector3 p;
     GameObject* hit = RaycastLayer(pos, MAP, &p);
     if (!hit || !hit->CompareTag(MAP)) return;
+    RecordPoint(p);
+}
+
+void PlayerMgr::RecordPoint(Vector3 p) {
     if (posList.empty() || Vector3::Distance(p, posList.back()) > dotDis) posList.push_back(p);
     if (!line) return;
     if (line->childCount() == 0) {
@@ -100,6 +104,9 @@ void PlayerMgr::OnCtrlUp(Vector2 pos) {
         Send::Post(SendType::CtrlUp, pos);
         return;
     }
+    // The release frame moves the pointer too: a quick flick covers much of
+    // its way in that last frame.
+    OnCtrlDrag(pos);
     canDraw = false;
     GameObject* hit = RaycastLayer(pos, AIRPORT, nullptr);
     if (!hit || !hit->CompareTag(AIRPORT)) {
@@ -119,6 +126,10 @@ void PlayerMgr::OnCtrlUp(Vector2 pos) {
         ClearPos();
         return;
     }
+    // The path always reaches its destination, where the plane lands, however
+    // far short of it the last recorded point fell.
+    if (const engine::Transform* landing = views.GetAirportPointByIndex(finish->areaIndex, finish->airportIndex))
+        ReachDestination(landing->position());
     // A flick that recorded a single point has no length to fly.
     if (posList.size() < 2) {
         ClearPos();
@@ -136,6 +147,14 @@ void PlayerMgr::OnCtrlUp(Vector2 pos) {
     const int areaIndex = start->areaIndex;
     HandOver();
     Send::Post(SendType::AddLine, areaIndex, route.release());
+}
+
+void PlayerMgr::ReachDestination(Vector3 landing) {
+    if (!posList.empty() && Vector3::Distance(landing, posList.back()) <= dotDis) return;
+    posList.push_back(landing);
+    if (!line) return;
+    if (line->childCount() == 0) PlaceDot(landing, landing);
+    else PlaceDot(landing, line->GetChild(line->childCount() - 1)->position());
 }
 
 void PlayerMgr::HandOver() {

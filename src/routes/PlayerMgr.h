@@ -47,6 +47,12 @@ private:
     // with the point hit.
     static engine::GameObject* RaycastLayer(engine::Vector2 screen, const char* layer, engine::Vector3* point);
     void PlaceDot(engine::Vector3 p, engine::Vector3 faceTo);
+    // A point of the drawing on the map: recorded, with its dot, when it lies
+    // more than `dotDis` from the last one.
+    void RecordPoint(engine::Vector3 p);
+    // Ends the path at the destination's landing point unless its last point
+    // is already within `dotDis` of it.
+    void ReachDestination(engine::Vector3 landing);
     // The drawing now belongs to a route: only our references go.
     void HandOver();
 };

@@ -280,3 +280,42 @@ TEST_F(FlightTest, ClearingAnAirportUnderAFlightLetsItLandThenTakesTheTrack) {
     Frames(60);
     EXPECT_TRUE(Planes(*route).empty());
 }
+
+// A path that ends short of its airport (a flick drawn before the drawing
+// reached the airport, or such a route read back from an old save): the plane
+// lands from the end of its path and pays, so the route neither hangs on to
+// its plane nor keeps a track that clearing cannot take.
+TEST_F(FlightTest, APlaneWhosePathEndsShortOfItsAirportStillLandsPaysAndCanBeCleared) {
+    engine::GameObject* far = engine::Engine::Get().scene().CreateGameObject("Airport2Point");
+    far->transform().SetPosition({20, -1, 0});
+    engine::GameObject* near = engine::Engine::Get().scene().CreateGameObject("Airport1Point");
+    near->transform().SetPosition({0, -1, 0});
+    LineProxy::SetAirportPointSource([&](int, int airport) { return &(airport == 2 ? far : near)->transform(); });
+    struct Unset {
+        ~Unset() { LineProxy::SetAirportPointSource(nullptr); }
+    } unset;
+    // 10 units of path towards an airport 20 units away.
+    LineProxy* route = Draw(1, 2, Straight({0, -1, 0}, {10, -1, 0}));
+    const double gold = Gold();
+    const double gain = Airport(2).GetGain();
+    // Half a second to take off, 4 s along the path, one frame to notice, 1 s landing.
+    Frames(FramesFor(0.5f + 4.0f + 1.0f) + 4);
+    EXPECT_DOUBLE_EQ(Gold(), gold + gain);
+    PlaneProxy* back = OnlyPlane(*route);
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->isS2F());
+
+    // Clearing while the next plane is on its way: it lands, then the track goes.
+    Send::Post(SendType::ClearLine, 1, 2);
+    Frames(FramesFor(4.0f + 1.0f) + 4);
+    EXPECT_TRUE(Planes(*route).empty());
+    EXPECT_EQ(route->line()->childCount(), 0);
+    EXPECT_FALSE(route->isFlying());
+    EXPECT_EQ(World().SecondIncome(), 0.0);
+
+    // Drawn again, it flies again at once.
+    engine::GameObject* line = ObjectPool::Instance().Get("Line");
+    route->SetLineChange(Straight({0, -1, 0}, {20, -1, 0}), &line->transform(), true);
+    ASSERT_NE(OnlyPlane(*route), nullptr);
+    EXPECT_TRUE(OnlyPlane(*route)->isS2F());
+}

@@ -135,6 +135,39 @@ TEST_F(PlayerMgrTest, DrawingBetweenTwoOwnedAirportsCreatesTheRoute) {
     EXPECT_EQ(Player().line, nullptr);
 }
 
+// A quick flick covers most of its way between the last held frame and the
+// release: the path still reaches the destination airport, where its plane
+// lands, and every point keeps its dot.
+TEST_F(PlayerMgrTest, AFlickEndsItsPathAtTheDestinationAirport) {
+    RouteView();
+    Frames(40);  // the airports bought in the set-up have grown to their full size
+    struct Case {
+        const char* what;
+        int to;
+        Vector3 releaseOffset;  // from the airport's landing point
+        bool endsOnLandingPoint;
+    };
+    const Case cases[] = {
+        {"released on the airport", 2, {}, false},
+        {"released at the edge of the airport", 3, {2.5f, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        const Vector2 a = ScreenOf(1), b = Screen(PointOf(c.to) + c.releaseOffset);
+        Pointer(Ptr::Down, a);
+        Pointer(Ptr::Move, Vector2::LerpUnclamped(a, b, 0.2f));
+        Pointer(Ptr::Up, b);
+        ASSERT_FALSE(Routes(1).empty()) << c.what;
+        const LineProxy& route = *Routes(1).back();
+        ASSERT_EQ(route.finishIndex, c.to) << c.what;
+        EXPECT_LT(Vector3::Distance(route.points.back(), PointOf(c.to)), c.endsOnLandingPoint ? 1e-5f : 1.2f)
+            << c.what;
+        ASSERT_EQ(route.line()->childCount(), static_cast<int>(route.points.size())) << c.what;
+        for (size_t i = 0; i < route.points.size(); ++i)
+            EXPECT_LT(Vector3::Distance(route.line()->GetChild(static_cast<int>(i))->position(), route.points[i]), 1e-4f)
+                << c.what << " " << i;
+    }
+}
+
 TEST_F(PlayerMgrTest, GesturesThatDoNotDrawGoToTheCamera) {
     struct Case {
         const char* what;
