@@ -21,6 +21,7 @@ std::string UsageText() {
            "  --headless          run without a window, at a fixed frame time\n"
            "  --script FILE       (headless) run a scenario script, exit 0 when every expect holds\n"
            "  --seed N            make the shared random generator repeatable\n"
+           "  --clock UNIXTIME    (script) start the simulated wall clock there instead of now\n"
            "  --data-dir DIR      where the save store, log and analytics live\n"
            "  --resources DIR     where the game's resources are (default: next to the binary)\n"
            "  --dt SECONDS        frame time of headless runs (default 1/60)\n"
@@ -70,6 +71,15 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
                 return std::nullopt;
             }
             o.seed = s;
+        } else if (a == "--clock") {
+            // A restart in a test carries on the clock of the run before it.
+            auto v = need(a);
+            int64_t t = 0;
+            if (!v || !ParseNumber(*v, t) || t < 0) {
+                if (v) error = "--clock needs whole Unix seconds, got '" + *v + "'";
+                return std::nullopt;
+            }
+            o.clock = t;
         } else if (a == "--resources") {
             auto v = need(a);
             if (!v) return std::nullopt;

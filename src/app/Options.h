@@ -8,6 +8,7 @@ struct Options {
     bool headless = false;
     std::string script;        // --script FILE (headless scenario)
     std::optional<uint32_t> seed;
+    std::optional<int64_t> clock;  // --clock UNIXTIME: where a script's simulated wall clock starts
     std::string dataDir;       // --data-dir DIR; empty = the platform's per-user folder
     std::string resourcesDir;  // --resources DIR; empty = next to the binary
     float dt = 1.0f / 60.0f;   // --dt SECONDS, the fixed frame time of headless runs

@@ -96,7 +96,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (!options->script.empty()) engine::WallClock::Simulate(engine::WallClock::NowSeconds());
+    if (!options->script.empty())
+        engine::WallClock::Simulate(options->clock ? static_cast<double>(*options->clock) : engine::WallClock::NowSeconds());
 
     GameHost host(*options);
     if (!host.Boot(error)) {
