@@ -46,6 +46,9 @@ int RunHeadless(GameHost& host, const Options& o) {
         host.Frame(o.dt);
         engine::Input::BeginFrame();
         next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frame);
+        // Frames missed while the process was stopped are not caught up: the
+        // world does not run that time, the offline earnings settle it.
+        if (const auto now = std::chrono::steady_clock::now(); now - next > 4 * frame) next = now;
         std::this_thread::sleep_until(next);
     }
     host.Quit();

@@ -86,12 +86,16 @@ void Launch::Update() {
     BoostMgr::Instance().Update();
     // The play-time minute clock: PlayTime missions count minutes while the world earns.
     TimeMgr::Instance().Update();
+    // The offline date follows the clock while the world runs live.
+    OfflineMgr::Instance().Update();
 }
 
 void Launch::LateUpdate() { CameraMgr::Instance().Update(); }
 
 void Launch::OnApplicationFocus(bool focus) {
-    // Offline accounting pauses on focus loss and resumes on focus gain.
+    // Offline accounting pauses on focus loss and resumes on focus gain. The
+    // world keeps running behind an unfocused window and the date follows it
+    // there, so the resume finds only time the world did not run.
     OfflineMgr::Instance().OnPause(!focus);
     if (!focus) SaveData();
 }

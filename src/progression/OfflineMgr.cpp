@@ -56,6 +56,17 @@ void OfflineMgr::OnPause(bool pause) {
     if (off >= showWindowTime) OpenOfflineWindow(off);
 }
 
+void OfflineMgr::Update() {
+    if (!hasInit) return;
+    const int64_t now = TimeMgr::GetTimeStamp(true);
+    if (now == m_offlineDate) return;
+    if (m_offlineDate != 0 && now - m_offlineDate >= showWindowTime) {
+        OnPause(false);
+        return;
+    }
+    SetOfflineDate(now);
+}
+
 double OfflineMgr::OfflineReward(int64_t seconds) {
     double reward = WorldMgr::Instance().SecondIncome() * static_cast<double>(seconds);
     reward *= 1.0 + CEOMgr::Instance().GetTypeAddition(CEOSkillType::AwayProfit);

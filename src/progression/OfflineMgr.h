@@ -1,6 +1,8 @@
 // Cash for the time the game was away: stamps the moment it is left or
-// resumed, measures the capped time away on resume and asks the offline
-// window to offer it when it is at least a minute.
+// resumed, and keeps the stamp current while the game runs, so that only
+// time the world did not run live is measured; measures the capped time away
+// on resume and asks the offline window to offer it when it is at least a
+// minute.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -18,6 +20,12 @@ public:
 
     // true when the game is left, false when it comes back.
     void OnPause(bool pause = true);
+    // Per frame while the game runs (in the background too): the stamp
+    // follows the clock once a second, so a killed game pays only the time it
+    // was really closed and time played live is never offered again. A jump
+    // of a minute or more between two frames is time the process did not run
+    // (a laptop asleep, a stopped process): it is settled once, as a resume.
+    void Update();
     // The paid time away in seconds: now minus the stamp (0 when never
     // stamped), at most the cap that the AwayTime skills lengthen by minutes.
     int64_t CountOffTime() const;

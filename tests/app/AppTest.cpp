@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 #include "AppRun.h"
@@ -70,6 +71,38 @@ TEST_F(AppRun, KilledMidPlayKeepsTheStoreUsable) {
     const auto d = ReadJson("d.json");
     EXPECT_EQ(d["prefs"]["Grade"], 9);
     for (const auto& line : d["log"]) EXPECT_EQ(line.get<std::string>().find("corrupt"), std::string::npos) << line;
+}
+
+// Killed after seconds of live play, the game restarts measuring only the
+// moment it was really closed: the offline date followed the clock while it ran.
+TEST_F(AppRun, KilledGameIsNotOfferedTheTimeItHadAlreadyPlayed) {
+    std::string out;
+    fs::create_directories(data);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(Bin().c_str(), Bin().c_str(), "--headless", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    const auto killedAt = static_cast<int64_t>(std::time(nullptr));
+    kill(pid, SIGKILL);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    ASSERT_TRUE(WIFSIGNALED(st));
+    ASSERT_EQ(Shell(Bin() + " prefs --data-dir " + data.string() + " get OfflineDate", &out), 0) << out;
+    const int64_t stamp = std::stoll(out);
+    EXPECT_GE(stamp, killedAt - 1);
+    EXPECT_LE(stamp, killedAt + 1);
+    ASSERT_EQ(RunScript("frames 1\ndump d.json\n", &out), 0) << out;
+    int64_t away = -1;
+    const auto d = ReadJson("d.json");
+    for (const auto& line : d["log"]) {
+        const std::string text = line.get<std::string>();
+        if (text.rfind("[I] OffTime :", 0) == 0) away = std::stoll(text.substr(13));
+    }
+    EXPECT_GE(away, 0);
+    EXPECT_LE(away, 2);
 }
 
 TEST_F(AppRun, GarbageStoreIsSetAsideReportedAndTheGameStarts) {
