@@ -21,6 +21,9 @@ if(EXISTS "${dir}/${name}.prefs")
   endforeach()
 endif()
 
+# Freed memory is filled with a pattern, so that a use after free (at exit
+# above all) crashes the run instead of passing by luck.
+set(ENV{MALLOC_PERTURB_} 165)
 foreach(script "${SCRIPT}" "${dir}/${name}.then")
   if(NOT EXISTS "${script}")
     continue()

@@ -13,9 +13,12 @@ using tweentime::kTimeEpsilon;
 namespace {
 }  // namespace
 
+// Never destroyed: objects that hold tweens (the windows kept by their
+// managers, the flying bonus of the main screen) are torn down at exit after
+// the function statics, and still kill their tweens as they go.
 TweenManager& TweenManager::Get() {
-    static TweenManager m;
-    return m;
+    static auto* m = new TweenManager();
+    return *m;
 }
 
 Tweener TweenManager::Create(std::unique_ptr<TweenDriver> driver, float duration, const void* target,
