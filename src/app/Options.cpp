@@ -1,7 +1,9 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 template <class T>
@@ -83,6 +85,16 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--resources") {
             auto v = need(a);
             if (!v) return std::nullopt;
+            // A folder without the tables would start a blank world without a word.
+            std::error_code ec;
+            if (!std::filesystem::is_directory(*v, ec)) {
+                error = "--resources: there is no folder '" + *v + "'";
+                return std::nullopt;
+            }
+            if (!std::filesystem::is_directory(std::filesystem::path(*v) / "refdata", ec)) {
+                error = "--resources: '" + *v + "' holds no game resources (no refdata folder)";
+                return std::nullopt;
+            }
             o.resourcesDir = *v;
         } else if (a == "--dt") {
             auto v = need(a);
@@ -123,8 +135,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--seconds") {
             auto v = need(a);
             double s = 0;
-            if (!v || !ParseNumber(*v, s) || s < 0) {
-                if (v) error = "--seconds needs a number of seconds, got '" + *v + "'";
+            if (!v || !ParseNumber(*v, s) || !std::isfinite(s) || s < 0) {
+                if (v) error = "--seconds needs a finite number of seconds, 0 or more, got '" + *v + "'";
                 return std::nullopt;
             }
             o.seconds = s;

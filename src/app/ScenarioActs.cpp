@@ -1,6 +1,7 @@
 #include "app/ScenarioActs.h"
 
 #include <charconv>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -155,46 +156,47 @@ bool LevelUp(std::string& why) {
 
 }  // namespace
 
-bool RunGive(const std::vector<std::string>& w, std::string& why) {
+bool RunGive(const std::vector<std::string>& w, std::string& why, bool* unreadable) {
     double n = 0;
-    if (w.size() != 2 || !Number(w[1], n)) {
+    const bool known = !w.empty() && (w[0] == "gold" || w[0] == "diamond" || w[0] == "exp");
+    if (w.size() != 2 || !known || !Number(w[1], n) || !std::isfinite(n)) {
         why = "give takes gold|diamond|exp N";
+        if (unreadable) *unreadable = true;
         return false;
     }
     if (w[0] == "gold") {
         CurrencyMgr::Instance().SetGold(CurrencyMgr::Instance().Gold() + n);
     } else if (w[0] == "diamond") {
         CurrencyMgr::Instance().SetDiamond(CurrencyMgr::Instance().Diamond() + n);
-    } else if (w[0] == "exp") {
-        GradeMgr::Instance().SetCurExp(GradeMgr::Instance().CurExp() + static_cast<float>(n));
     } else {
-        why = "give takes gold|diamond|exp N";
-        return false;
+        GradeMgr::Instance().SetCurExp(GradeMgr::Instance().CurExp() + static_cast<float>(n));
     }
     return true;
 }
 
-bool RunAct(const std::vector<std::string>& w, std::string& why) {
-    if (w.empty()) {
-        why = "act takes an action name";
+bool RunAct(const std::vector<std::string>& w, std::string& why, bool* unreadable) {
+    auto badWords = [&](std::string text) {
+        why = std::move(text);
+        if (unreadable) *unreadable = true;
         return false;
-    }
+    };
+    if (w.empty()) return badWords("act takes an action name");
     const std::string& name = w[0];
     int n = 0;
     auto refused = [&](bool ok) {
         if (!ok) why = fmt::format("act {}: that button is not available now", name);
         return ok;
     };
-    if (name == "unlock-airport") return Whole(w, 1, n, why) && refused(ActUnlockAirport(n));
-    if (name == "upgrade-airport") return Whole(w, 1, n, why) && refused(ActUpgradeAirport(n));
-    if (name == "prestige-airport") return Whole(w, 1, n, why) && refused(ActPrestigeAirport(n));
-    if (name == "unlock-area") return Whole(w, 1, n, why) && refused(ActUnlockArea(n));
-    if (name == "buy") return Whole(w, 1, n, why) && refused(ActBuy(n));
+    auto number = [&] { return Whole(w, 1, n, why) || badWords(why); };
+    if (name == "unlock-airport") return number() && refused(ActUnlockAirport(n));
+    if (name == "upgrade-airport") return number() && refused(ActUpgradeAirport(n));
+    if (name == "prestige-airport") return number() && refused(ActPrestigeAirport(n));
+    if (name == "unlock-area") return number() && refused(ActUnlockArea(n));
+    if (name == "buy") return number() && refused(ActBuy(n));
     if (name == "spin") return refused(ActSpin());
-    if (name == "collect") return Whole(w, 1, n, why) && CollectMission(n, why);
+    if (name == "collect") return number() && CollectMission(n, why);
     if (name == "hire") return HireCEO(why);
-    if (name == "upgrade-ceo") return Whole(w, 1, n, why) && UpgradeCEO(n, why);
+    if (name == "upgrade-ceo") return number() && UpgradeCEO(n, why);
     if (name == "level-up") return LevelUp(why);
-    why = "unknown action '" + name + "'";
-    return false;
+    return badWords("unknown action '" + name + "'");
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 // words: the command's words after "give" or "act". False with `why` when the
-// action cannot be taken (unknown name, bad argument, button not available).
-bool RunGive(const std::vector<std::string>& words, std::string& why);
-bool RunAct(const std::vector<std::string>& words, std::string& why);
+// action cannot be taken (unknown name, bad argument, button not available);
+// `unreadable`, when given, is set when the words themselves are wrong
+// (unknown name, missing or bad number) rather than the button refused.
+bool RunGive(const std::vector<std::string>& words, std::string& why, bool* unreadable = nullptr);
+bool RunAct(const std::vector<std::string>& words, std::string& why, bool* unreadable = nullptr);

@@ -61,6 +61,10 @@ bool ToDouble(const std::string& s, double& out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+bool IsComparison(const std::string& op) {
+    return op == "==" || op == "!=" || op == "<" || op == "<=" || op == ">" || op == ">=" || op == "contains";
+}
+
 bool ToInt(const std::string& s, int& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
@@ -108,7 +112,7 @@ int ScenarioRunner::RunFile(const std::string& path) {
     std::ifstream in(path);
     if (!in) {
         err_ << "cannot read script " << path << "\n";
-        return 1;
+        return 2;
     }
     std::stringstream ss;
     ss << in.rdbuf();
@@ -126,8 +130,14 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& sourceNa
         const auto words = SplitWords(line);
         if (words.empty()) continue;
         rawLine_ = line;
+        unreadable_ = false;
         std::string why;
         if (!RunLine(words, why)) {
+            if (unreadable_) {
+                // A line the runner cannot read: one line, and the status of a bad argument.
+                err_ << sourceName << ":" << lineNo << ": " << why << " (in '" << line << "')\n";
+                return 2;
+            }
             err_ << sourceName << ":" << lineNo << ": " << line << "\n  " << why << "\n";
             return 1;
         }
@@ -137,40 +147,45 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& sourceNa
 
 bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& why) {
     const std::string& cmd = w[0];
+    // The line itself is wrong (not what the game did): the run ends with status 2.
+    auto unreadable = [&](std::string text) {
+        why = std::move(text);
+        unreadable_ = true;
+        return false;
+    };
     auto argc = [&](size_t lo, size_t hi) {
-        if (w.size() - 1 < lo || w.size() - 1 > hi) {
-            why = fmt::format("{} takes {} argument(s)", cmd, lo == hi ? std::to_string(lo) : fmt::format("{} to {}", lo, hi));
-            return false;
-        }
+        if (w.size() - 1 < lo || w.size() - 1 > hi)
+            return unreadable(
+                fmt::format("{} takes {} argument(s)", cmd, lo == hi ? std::to_string(lo) : fmt::format("{} to {}", lo, hi)));
         return true;
     };
+    // Finite numbers only: "nan" and "inf" read as numbers but mean nothing here.
     auto num = [&](size_t i, double& out) {
-        if (!ToDouble(w[i], out)) {
-            why = fmt::format("'{}' is not a number", w[i]);
-            return false;
-        }
+        if (!ToDouble(w[i], out) || !std::isfinite(out)) return unreadable(fmt::format("'{}' is not a number", w[i]));
         return true;
     };
     auto whole = [&](size_t i, int& out) {
-        if (!ToInt(w[i], out)) {
-            why = fmt::format("'{}' is not a whole number", w[i]);
-            return false;
-        }
+        if (!ToInt(w[i], out)) return unreadable(fmt::format("'{}' is not a whole number", w[i]));
         return true;
     };
 
     if (cmd == "wait") {
         double s = 0;
         if (!argc(1, 1) || !num(1, s)) return false;
+        if (s < 0) return unreadable(fmt::format("wait takes seconds of 0 or more, got {}", w[1]));
         // Whole frames of the fixed frame time; the tolerance keeps 1 s at 1/60 s = 60 frames
         // although 1/60 is not exact in a float.
-        const int n = static_cast<int>(std::floor(s / dt_ + 1e-3));
-        Frames(n);
+        const double frames = std::floor(s / dt_ + 1e-3);
+        if (frames > static_cast<double>(kMaxFrames))
+            return unreadable(fmt::format("wait {} is more than the {} frames a line may run", w[1], kMaxFrames));
+        Frames(static_cast<int>(frames));
         return true;
     }
     if (cmd == "frames") {
         int n = 0;
         if (!argc(1, 1) || !whole(1, n)) return false;
+        if (n < 0) return unreadable(fmt::format("frames takes a count of 0 or more, got {}", n));
+        if (n > kMaxFrames) return unreadable(fmt::format("frames {} is more than the {} a line may run", n, kMaxFrames));
         Frames(n);
         return true;
     }
@@ -189,7 +204,7 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& why
         int steps = 10;
         if (!argc(4, 5) || !num(1, x1) || !num(2, y1) || !num(3, x2) || !num(4, y2)) return false;
         if (w.size() == 6 && (!whole(5, steps) || steps < 1)) {
-            if (why.empty()) why = "drag needs at least one step";
+            if (why.empty()) return unreadable("drag needs at least one step");
             return false;
         }
         const Vector2 a{static_cast<float>(x1), static_cast<float>(y1)}, b{static_cast<float>(x2), static_cast<float>(y2)};
@@ -208,7 +223,7 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& why
         int frames = 10;
         if (!argc(2, 3) || !num(1, d0) || !num(2, d1)) return false;
         if (w.size() == 4 && (!whole(3, frames) || frames < 1)) {
-            if (why.empty()) why = "pinch needs at least one frame";
+            if (why.empty()) return unreadable("pinch needs at least one frame");
             return false;
         }
         const Vector2 c{static_cast<float>(engine::Screen::width) * 0.5f, static_cast<float>(engine::Screen::height) * 0.5f};
@@ -246,7 +261,7 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& why
     }
     if (cmd == "give" || cmd == "act") {
         const std::vector<std::string> rest(w.begin() + 1, w.end());
-        if (!(cmd == "give" ? RunGive(rest, why) : RunAct(rest, why))) return false;
+        if (!(cmd == "give" ? RunGive(rest, why, &unreadable_) : RunAct(rest, why, &unreadable_))) return false;
         Frame();
         return true;
     }
@@ -262,17 +277,13 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& why
             engine::WallClock::Simulate(s);
             return true;
         }
-        why = "clock takes +SECONDS, -SECONDS or =UNIXTIME";
-        return false;
+        return unreadable("clock takes +SECONDS, -SECONDS or =UNIXTIME");
     }
     if (cmd == "focus") {
         if (!argc(1, 1)) return false;
         if (w[1] == "lost") host_.FocusChanged(false);
         else if (w[1] == "gained") host_.FocusChanged(true);
-        else {
-            why = "focus takes lost or gained";
-            return false;
-        }
+        else return unreadable("focus takes lost or gained");
         return true;
     }
     if (cmd == "quit") {
@@ -285,10 +296,7 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& why
     if (cmd == "ads") {
         if (!argc(1, 1)) return false;
         auto mode = engine::ParseAdMode(w[1]);
-        if (!mode) {
-            why = "ads takes ready, none or sim";
-            return false;
-        }
+        if (!mode) return unreadable("ads takes ready, none or sim");
         engine::AdNetwork::Get().SetMode(*mode);
         return true;
     }
@@ -301,14 +309,12 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& why
         return host_.Screenshot(w[1], why);
     }
     if (cmd == "expect") {
-        if (w.size() < 4) {
-            why = "expect takes PATH OP VALUE";
-            return false;
-        }
+        if (w.size() < 4) return unreadable("expect takes PATH OP VALUE");
+        if (!IsComparison(w[2]))
+            return unreadable(fmt::format("unknown comparison '{}' (use ==, !=, <, <=, >, >=, contains)", w[2]));
         return Expect(host_.Dump(), w[1], w[2], RestAfterWords(rawLine_, 3), why);
     }
-    why = "unknown command '" + cmd + "'";
-    return false;
+    return unreadable("unknown command '" + cmd + "'");
 }
 
 bool ScenarioRunner::WriteDump(const std::string& path, std::string& why) {
@@ -323,6 +329,10 @@ bool ScenarioRunner::WriteDump(const std::string& path, std::string& why) {
 
 bool ScenarioRunner::Expect(const ordered_json& dump, const std::string& path, const std::string& op,
                             const std::string& value, std::string& why) {
+    if (!IsComparison(op)) {
+        why = "unknown comparison '" + op + "' (use ==, !=, <, <=, >, >=, contains)";
+        return false;
+    }
     const ordered_json* got = Walk(dump, path);
     if (!got) {
         why = fmt::format("{} is not in the dump", path);

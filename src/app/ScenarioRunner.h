@@ -16,7 +16,9 @@ public:
     ScenarioRunner(GameHost& host, float dt, std::ostream& err);
 
     // 0 when the script ran to its end (or to `quit`) with every expect
-    // holding; 1 with the failing line and its values on `err` otherwise.
+    // holding; 1 with the failing line and its values on `err` otherwise; 2
+    // with one line on `err` when a line cannot be read (unknown command or
+    // comparison, a missing or bad number, a wait of too many frames).
     int RunFile(const std::string& path);
     int RunText(const std::string& text, const std::string& sourceName = "script");
 
@@ -33,9 +35,13 @@ private:
     bool TapAirport(int n, const std::string& path, std::string& why);
     bool DragAirports(int a, int b, std::string& why);
 
+    // The most frames one `wait` or `frames` line may run (the frame count is an int).
+    static constexpr int kMaxFrames = 1'000'000'000;
+
     GameHost& host_;
     float dt_;
     std::ostream& err_;
     bool ended_ = false;
+    bool unreadable_ = false;  // the last line failed because it cannot be read
     std::string rawLine_;
 };

@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = ParseOptions(argc, argv, error);
     if (!options) {
-        std::cerr << "airroutes: " << error << "\n" << UsageText();
+        std::cerr << "airroutes: " << error << " (airroutes --help lists the options)\n";
         return 2;
     }
     if (options->help) {

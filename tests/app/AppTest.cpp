@@ -2,6 +2,7 @@
 // the store tool, no display, screenshots.
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <thread>
@@ -135,8 +136,49 @@ TEST_F(AppRun, ScriptFailureNamesTheLineAndTheValues) {
     EXPECT_EQ(RunScript("wait 0.1\n# a comment\nexpect state == Loading\n", &out), 1);
     EXPECT_NE(out.find(":3:"), std::string::npos) << out;
     EXPECT_NE(out.find("got Battle"), std::string::npos) << out;
-    EXPECT_EQ(RunScript("jump 3\n", &out), 1);
-    EXPECT_NE(out.find("unknown command 'jump'"), std::string::npos) << out;
+}
+
+TEST_F(AppRun, BadOptionsAndScriptLinesAreRefusedInOneLineWithStatus2) {
+    // Each used to start a blank game, run for ever, run no frames or
+    // overflow, or complain about something else.
+    struct Case {
+        const char* args;    // command line after the binary (a script run when `script` is set)
+        const char* script;  // the script's text, or null
+        const char* names;   // what the one line must name
+    };
+    const Case cases[] = {
+        {"--headless --resources /nonexistent --seconds 1", nullptr, "/nonexistent"},
+        {"--headless --resources /tmp --seconds 1", nullptr, "refdata"},
+        {"--headless --seconds nan", nullptr, "--seconds"},
+        {"--headless --seconds -5", nullptr, "--seconds"},
+        {"--headless --seconds inf", nullptr, "--seconds"},
+        {"", "wait -5\n", "wait"},
+        {"", "wait nan\n", "'nan'"},
+        {"", "frames -3\n", "frames"},
+        {"", "wait 1e12\n", "1e12"},
+        {"", "frames 2\nexpect state === Battle\n", "'==='"},
+        {"", "jump 3\n", "unknown command 'jump'"},
+        {"", "give gold inf\n", "give takes"},
+        {"", "act fly 2\n", "unknown action 'fly'"},
+        {"", "act upgrade-airport one\n", "'one'"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        int rc;
+        if (c.script) {
+            const auto path = dir / "bad.txt";
+            std::ofstream(path) << c.script;
+            rc = Shell("timeout 20 " + Bin() + " --headless --seed 1 --data-dir " + data.string() + " --script " +
+                           path.string(),
+                       &out);
+        } else {
+            rc = Shell("timeout 20 " + Bin() + " --data-dir " + data.string() + " " + c.args, &out);
+        }
+        const std::string what = c.script ? c.script : c.args;
+        EXPECT_EQ(rc, 2) << what << "\n" << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << what << "\n" << out;
+        EXPECT_NE(out.find(c.names), std::string::npos) << what << "\n" << out;
+    }
 }
 
 TEST_F(AppRun, StoreToolRoundTripsEveryKind) {
