@@ -187,7 +187,11 @@ void AreaInfo::SetAirportToWait(int index) {
 void AreaInfo::SaveGame() {
     std::vector<LineRecordRef> records;
     records.reserve(lineList.size());
-    for (const auto& line : lineList) records.push_back({line.get()});
+    // A cleared route stays in the list for the rest of the session (drawing
+    // the connection again brings it back), but what the player cleared is
+    // not flown again after a restart.
+    for (const auto& line : lineList)
+        if (!line->stopFly()) records.push_back({line.get()});
     LocalSave::SetList(SaveKey(LINE_LIST), records);
 }
 

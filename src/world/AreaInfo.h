@@ -58,7 +58,7 @@ public:
     // `index` is a 0-based place in the area; past the end does nothing.
     void SetAirportToWait(int index);
 
-    // Writes the route list.
+    // Writes the route list: every route but the cleared ones.
     void SaveGame();
     void Update();
 

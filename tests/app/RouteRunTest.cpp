@@ -2,6 +2,8 @@
 // pays each destination, and the world's income is both gains per leg time
 // of the path that was drawn.
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 #include "AppRun.h"
 
@@ -10,8 +12,10 @@ namespace {
 struct RouteRunTest : AppRun {
     // Airport 2 of area 1 bought and the tutorial past its route step, so the
     // game opens in the route view.
-    void PrepareStore() {
-        for (const char* kv : {"Airport_1_2_UNLOCK_STATE string Unlock", "GUIDE_INDEX int 3"}) {
+    void PrepareStore(std::initializer_list<const char*> more = {}) {
+        std::vector<const char*> kvs{"Airport_1_2_UNLOCK_STATE string Unlock", "GUIDE_INDEX int 3"};
+        kvs.insert(kvs.end(), more.begin(), more.end());
+        for (const char* kv : kvs) {
             std::string out;
             ASSERT_EQ(Shell(Bin() + " prefs set " + kv + " --data-dir " + data.string(), &out), 0) << out;
         }
@@ -103,6 +107,42 @@ TEST_F(RouteRunTest, ADrawnRouteFliesBothWaysAndEarnsBothGainsPerLegTime) {
     const double expected = (gain1 + gain2) / legTime;
     EXPECT_NEAR(drawn["income"].get<double>(), expected, expected * 1e-5);
     EXPECT_NEAR(route["income"].get<double>(), expected, expected * 1e-5);
+}
+
+// Airport 1 cleared (its routes 1-2 and 3-1 turn grey and go), 1-2 drawn
+// again, then a quit and a restart: only 1-2 comes back.
+TEST_F(RouteRunTest, ClearedRoutesStayClearedAfterARestart) {
+    PrepareStore({"Airport_1_3_UNLOCK_STATE string Unlock"});
+    std::string out;
+    ASSERT_EQ(RunScript("frames 2\n"
+                        "drag-airports 1 2\n"
+                        "drag-airports 3 1\n"
+                        "wait 1\n"
+                        // A tap on airport 1 shows its CLEAR card just above it; the tap on that clears.
+                        "press 494 455\n"
+                        "release 494 455\n"
+                        "wait 0.5\n"
+                        "press 494 508\n"
+                        "release 494 508\n"
+                        "dump cleared.json\n"
+                        "wait 20\n"
+                        "drag-airports 1 2\n"
+                        "wait 1\n"
+                        "quit\n",
+                        &out),
+              0)
+        << out;
+    const auto cleared = ReadJson("cleared.json");
+    ASSERT_EQ(cleared["routes"].size(), 2u);
+    for (const auto& route : cleared["routes"]) EXPECT_EQ(route["stopped"], true) << route;
+
+    ASSERT_EQ(RunScript("wait 2\ndump restarted.json\n", &out), 0) << out;
+    const auto restarted = ReadJson("restarted.json");
+    ASSERT_EQ(restarted["routes"].size(), 1u) << restarted["routes"];
+    EXPECT_EQ(restarted["routes"][0]["start"], 1);
+    EXPECT_EQ(restarted["routes"][0]["finish"], 2);
+    ASSERT_EQ(restarted["planes"].size(), 1u);
+    EXPECT_EQ(restarted["planes"][0]["start"], 1);
 }
 
 }  // namespace
