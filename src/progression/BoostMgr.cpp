@@ -65,7 +65,10 @@ void BoostMgr::SetTotalMul() {
     float sum = 0.0f;
     for (const auto& timer : timerList)
         if (timer->inUse) sum += timer->multiple;
+    const float before = TotalMul;
     TotalMul = sum == 0.0f ? 1.0f : sum;
+    // Every flight pays the multiplier: the world's income follows it.
+    if (TotalMul != before) Send::SendMsg(SendType::RefreshIncome);
 }
 
 void BoostMgr::QuitGame() {

@@ -98,4 +98,8 @@ void CEOMgr::RefreshAddition() {
         for (const RefCEOSkill* skill : info->skillList) additionDic[skill->CEOSkillType] += info->GetSkillAddition(*skill);
 }
 
-void CEOMgr::OnCEOUpgrade(MsgArgs) { RefreshAddition(); }
+void CEOMgr::OnCEOUpgrade(MsgArgs) {
+    RefreshAddition();
+    // A Profits skill changes what every flight pays: the world's income follows.
+    Send::SendMsg(SendType::RefreshIncome);
+}

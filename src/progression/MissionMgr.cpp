@@ -76,7 +76,7 @@ void MissionMgr::SetMissionInfo(MissionInfo& info) {
         info.SetData(idle->get());
         return;
     }
-    const double income = WorldMgr::Instance().SecondIncome();
+    const double income = WorldMgr::Instance().UnboostedSecondIncome();
     std::vector<MissionType> types = randomTypeList;
     std::erase_if(types, [&](MissionType t) {
         if (income == 0.0 && (t == MissionType::Earn || t == MissionType::Spend)) return true;

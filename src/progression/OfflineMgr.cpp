@@ -68,7 +68,7 @@ void OfflineMgr::Update() {
 }
 
 double OfflineMgr::OfflineReward(int64_t seconds) {
-    double reward = WorldMgr::Instance().SecondIncome() * static_cast<double>(seconds);
+    double reward = WorldMgr::Instance().UnboostedSecondIncome() * static_cast<double>(seconds);
     reward *= 1.0 + CEOMgr::Instance().GetTypeAddition(CEOSkillType::AwayProfit);
     return reward;
 }

@@ -44,7 +44,7 @@ void ShopItemInfo::UnLock() {
     if (refShop->UnLockType == UnLockType::Gold) wallet.SetGold(wallet.Gold() - refShop->Param);
     switch (refShop->ItemType) {
         case ItemType::TimeWarp: {
-            const double gain = WorldMgr::Instance().SecondIncome() * refShop->Value;
+            const double gain = WorldMgr::Instance().UnboostedSecondIncome() * refShop->Value;
             wallet.SetGold(wallet.Gold() + gain);
             MsgTipWindow::Show("Get " + ToolMgr::Instance().ACNum(gain, false, 3) + " money!");
             break;

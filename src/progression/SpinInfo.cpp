@@ -5,7 +5,7 @@
 
 double SpinInfo::GetRewardValue() const {
     switch (refSpin->RewardType) {
-        case RewardType::Coin: return WorldMgr::Instance().SecondIncome() * refSpin->Value;
+        case RewardType::Coin: return WorldMgr::Instance().UnboostedSecondIncome() * refSpin->Value;
         case RewardType::Diamond: return refSpin->Value;
         case RewardType::Item: return 1.0;
     }

@@ -146,11 +146,20 @@ float LineProxy::GetLength() const {
 
 double LineProxy::GetIncome() const {
     if (m_stopFly || !m_startAirport || !m_finishAirport) return 0.0;
+    return IncomeOf(m_startAirport->GetGain() + m_finishAirport->GetGain());
+}
+
+double LineProxy::GetUnboostedIncome() const {
+    if (m_stopFly || !m_startAirport || !m_finishAirport) return 0.0;
+    return IncomeOf(m_startAirport->GetUnboostedGain() + m_finishAirport->GetUnboostedGain());
+}
+
+double LineProxy::IncomeOf(double gains) const {
     const float legTime = GetLength() / PLANE_SPEED;
     // A path without length (a swipe too short to leave two points) cannot
     // be flown; it must not report an infinite income.
     if (!(legTime > 0.0f)) return 0.0;
-    return (m_startAirport->GetGain() + m_finishAirport->GetGain()) / static_cast<double>(legTime);
+    return gains / static_cast<double>(legTime);
 }
 
 void LineProxy::SetLineChange(std::vector<engine::Vector3> _points, engine::Transform* _line, bool isSameDir) {

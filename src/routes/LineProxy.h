@@ -47,6 +47,9 @@ public:
     // Both destinations' gains per leg time; 0 when stopped or when the path
     // has no length.
     double GetIncome() const;
+    // The same without the timed boosts: what rewards worth seconds of
+    // income pay.
+    double GetUnboostedIncome() const;
     // Sum of the distances between consecutive points.
     float GetLength() const;
 
@@ -103,6 +106,8 @@ private:
         static AirportPointSource source;
         return source;
     }
+    // Income per second of a round trip paying `gains` in all.
+    double IncomeOf(double gains) const;
     void StartFly();
     void CreatePlane(bool isS2F);
     void GetGain(bool isS2F, double gain, float exp);

@@ -83,7 +83,7 @@ void FlyRewardProxy::OnShowFlyReward(MsgArgs) {
     curRewardType = candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
     const char* model = "Bonus_1";
     if (curRewardType == FlyRewardType::Coin) {
-        reward = world.SecondIncome() * 300.0;
+        reward = world.UnboostedSecondIncome() * 300.0;
         model = "Bonus_3";
     } else if (curRewardType == FlyRewardType::DoubleGain) {
         reward = 0.0;

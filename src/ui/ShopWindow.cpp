@@ -87,7 +87,9 @@ void TimeWarpView::SetData(ShopItemInfo* _info) {
 void TimeWarpView::Refresh() {
     if (!info) return;
     if (txtMul) txtMul->text = info->refShop->Desc;
-    if (txtTitle) txtTitle->text = ToolMgr::Instance().ACNum(WorldMgr::Instance().SecondIncome() * info->refShop->Value);
+    // What the warp pays: its seconds of income without the timed boosts.
+    if (txtTitle)
+        txtTitle->text = ToolMgr::Instance().ACNum(WorldMgr::Instance().UnboostedSecondIncome() * info->refShop->Value);
     ShowCost();
 }
 

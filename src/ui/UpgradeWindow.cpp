@@ -27,7 +27,7 @@ void UpgradeWindow::InitCtrl() {
 }
 
 void UpgradeWindow::OnPreOpen() {
-    const double value = WorldMgr::Instance().SecondIncome() * INCOME_SECONDS;
+    const double value = WorldMgr::Instance().UnboostedSecondIncome() * INCOME_SECONDS;
     if (txtCollect) txtCollect->text = ToolMgr::Instance().ACNum(value, false, 3);
 }
 
@@ -49,7 +49,7 @@ void UpgradeWindow::OnAdClick() {
 
 void UpgradeWindow::Collect(int mul) {
     // The income at collection time: a route may have been built while the window was up.
-    const double pay = WorldMgr::Instance().SecondIncome() * INCOME_SECONDS * mul;
+    const double pay = WorldMgr::Instance().UnboostedSecondIncome() * INCOME_SECONDS * mul;
     CurrencyMgr::Instance().SetGold(CurrencyMgr::Instance().Gold() + pay);
     GradeMgr::Instance().Upgrade();
     Send::Post(SendType::ShowFlyCoin, CurrencyType::Gold, Util::UiWorldPosition(&transform()), int32_t{20});

@@ -99,11 +99,16 @@ double AirportInfo::GetPrestigeProfit(int _lv) const {
 }
 
 double AirportInfo::GetGain() const {
+    return Gain(WorldMgr::Instance().BoostCoin() ? 2.0 : 1.0, IncomeMul());
+}
+
+double AirportInfo::GetUnboostedGain() const { return Gain(1.0, 1.0f); }
+
+double AirportInfo::Gain(double coin, float mul) const {
     const float levelGain = static_cast<float>(BASE_GAIN) + static_cast<float>(BASE_LEVEL_GAIN * (m_level - 1));
-    const double coin = WorldMgr::Instance().BoostCoin() ? 2.0 : 1.0;
     const double base = std::pow(static_cast<double>(baseCost), airportIndex - 1) * static_cast<double>(levelGain) *
                         static_cast<double>(SkillFactor(CEOSkillType::Profits)) * 2.0 * coin;
-    return CurPrestigeProfit * base * static_cast<double>(IncomeMul()) * 4.0;
+    return CurPrestigeProfit * base * static_cast<double>(mul) * 4.0;
 }
 
 float AirportInfo::GetExp() const {

@@ -49,6 +49,9 @@ public:
     double GetPrestigeProfit(int _lv = 0) const;
     // Cash of one plane arriving here, boosts and CEO bonuses included.
     double GetGain() const;
+    // The same without the timed boosts (the shop's boosts and the world's
+    // double money): CEO bonuses and prestige only.
+    double GetUnboostedGain() const;
     // Experience of that arrival (prestige does not change it).
     float GetExp() const;
     double GetIncomePlus() const;
@@ -90,6 +93,9 @@ public:
     ModelEvent<> unlockAction;
 
 private:
+    // The gain with the given double-money factor and boost multiplier.
+    double Gain(double coin, float mul) const;
+
     UnlockState m_state = UnlockState::Lock;
     int m_level = 1;
     int m_prestigeLv = 0;

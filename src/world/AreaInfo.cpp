@@ -121,6 +121,12 @@ double AreaInfo::GetIncome() const {
     return sum;
 }
 
+double AreaInfo::GetUnboostedIncome() const {
+    double sum = 0.0;
+    for (const auto& line : lineList) sum += line->GetUnboostedIncome();
+    return sum;
+}
+
 double AreaInfo::GetUnlockCost() const {
     const int start = m_refArea ? m_refArea->StartAirport : 0;
     return std::pow(static_cast<double>(baseCost), start + 2) * baseCostMul * 2;

@@ -46,7 +46,9 @@ public:
     // Stops every route touching that airport (they stay in the list).
     void ClearLine(int airportIndex);
 
+    // Income per second of the routes, with and without the timed boosts.
     double GetIncome() const;
+    double GetUnboostedIncome() const;
     double GetUnlockCost() const;
     float GetPercent() const;
     int GetUnlockCount() const;

@@ -102,6 +102,8 @@ ordered_json WorldBoostsDumpSection() {
 
 void RegisterWorldDump() {
     ScenarioHooks::AddDumpSection("income", [] { return ordered_json(WorldMgr::Instance().SecondIncome()); });
+    ScenarioHooks::AddDumpSection("unboostedIncome",
+                                  [] { return ordered_json(WorldMgr::Instance().UnboostedSecondIncome()); });
     ScenarioHooks::AddDumpSection("areas", [] { return AreasDumpSection(); });
     ScenarioHooks::AddDumpSection("routes", [] { return RoutesDumpSection(); });
     ScenarioHooks::AddDumpSection("planes", [] { return PlanesDumpSection(); });

@@ -28,6 +28,8 @@ void WorldMgr::ForEachHandler(const std::function<void(SendType, Method, int)>& 
         {SendType::OpenDoubleGain, &WorldMgr::OnOpenDoubleGain},
         {SendType::ClearLine, &WorldMgr::OnClearLine},
         {SendType::UnlockAll, &WorldMgr::OnUnlockAll},
+        // A prestige reset changes what the airport's flights pay.
+        {SendType::AirportPrestigeUpgrade, &WorldMgr::OnGainChange},
     };
     int slot = 0;
     for (const Handler& h : handlers) fn(h.type, h.method, ++slot);
@@ -59,6 +61,7 @@ void WorldMgr::Update() {
         if (boostTime >= MAX_BOOST_TIME) {
             boostTime = 0.0f;
             m_boostCoin = false;
+            RefreshIncome();
             Send::Post(SendType::SpeedBoostOpen, false);
         }
         Send::Post(SendType::RefreshBoostUI, MAX_BOOST_TIME - boostTime);
@@ -100,8 +103,13 @@ int WorldMgr::GetUnlockCount() const {
 
 void WorldMgr::RefreshIncome() {
     double sum = 0.0;
-    for (const auto& [index, area] : areaInfoDic) sum += area->GetIncome();
+    double unboosted = 0.0;
+    for (const auto& [index, area] : areaInfoDic) {
+        sum += area->GetIncome();
+        unboosted += area->GetUnboostedIncome();
+    }
     m_secondIncome = sum;
+    m_unboostedIncome = unboosted;
     Send::SendMsg(SendType::RefreshIncomeUI);
 }
 
@@ -133,6 +141,7 @@ void WorldMgr::OnAirportUpgrade(MsgArgs) { RefreshIncome(); }
 void WorldMgr::OnOpenBoost(MsgArgs) {
     boostTime = 0.0f;
     m_boostCoin = true;
+    RefreshIncome();
     Send::Post(SendType::SpeedBoostOpen, true);
 }
 
@@ -158,3 +167,5 @@ void WorldMgr::OnClearLine(MsgArgs args) {
 void WorldMgr::OnUnlockAll(MsgArgs) {
     for (const auto& [index, area] : areaInfoDic) area->UnlockAll();
 }
+
+void WorldMgr::OnGainChange(MsgArgs) { RefreshIncome(); }

@@ -37,7 +37,15 @@ public:
     LineProxy* GetLineByAirports(int areaIndex, int startIndex, int finishIndex, bool& isSameDir) const;
     int GetUnlockCount() const;
 
+    // What the routes pay per second right now, every boost and CEO bonus
+    // included: the figure the top bar shows. Recomputed whenever a route,
+    // an airport, a boost or a CEO changes it.
     double SecondIncome() const { return m_secondIncome; }
+    // The same without the timed boosts (the shop's boosts, the world's
+    // double money), CEO bonuses included: what every reward worth a number
+    // of seconds of income pays, so that a boost running now is not paid
+    // again over hours of time warp or time away.
+    double UnboostedSecondIncome() const { return m_unboostedIncome; }
     bool BoostCoin() const { return m_boostCoin; }
     bool BoostExp() const { return m_boostExp; }
     float BoostTime() const { return boostTime; }
@@ -58,11 +66,13 @@ private:
     void OnOpenDoubleGain(MsgArgs args);
     void OnClearLine(MsgArgs args);
     void OnUnlockAll(MsgArgs args);
+    void OnGainChange(MsgArgs args);
     // The area a message names; logs the sender's mistake when there is none.
     AreaInfo* AreaOfMessage(int areaIndex, const char* message) const;
 
     std::map<int, std::unique_ptr<AreaInfo>> areaInfoDic;
     double m_secondIncome = 0.0;
+    double m_unboostedIncome = 0.0;
     bool m_boostCoin = false;
     bool m_boostExp = false;
     float boostTime = 0.0f;

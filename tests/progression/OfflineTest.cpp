@@ -109,6 +109,11 @@ TEST_F(OfflineTest, TheOfferIsIncomeTimesSecondsRaisedByAwayProfit) {
         CEOMgr::Instance().additionDic[CEOSkillType::AwayProfit] = c.profit;
         EXPECT_DOUBLE_EQ(OfflineMgr::OfflineReward(c.seconds), c.reward);
     }
+    // A boost running now does not pay over the whole time away.
+    CEOMgr::Instance().additionDic[CEOSkillType::AwayProfit] = 0.0f;
+    Send::SendMsg(SendType::OpenBoost);
+    ASSERT_DOUBLE_EQ(World().SecondIncome(), 88.0);
+    EXPECT_DOUBLE_EQ(OfflineMgr::OfflineReward(300), 13200.0);
 }
 
 // Without a window hook the manager asks the window framework for the

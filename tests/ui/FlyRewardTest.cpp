@@ -94,8 +94,9 @@ TEST_F(FlyRewardTest, TheOfferLeavesOutTheDoublesAlreadyRunning) {
                                 : fly->curRewardType == FlyRewardType::Boost ? "Bonus_1"
                                                                              : "Bonus_4";
             EXPECT_EQ(ShownModel(), model);
+            // Five minutes of income without the double money that may be running.
             if (fly->curRewardType == FlyRewardType::Coin) {
-                EXPECT_DOUBLE_EQ(fly->reward, World().SecondIncome() * 300.0);
+                EXPECT_DOUBLE_EQ(fly->reward, World().SecondIncome() / (c.money ? 2.0 : 1.0) * 300.0);
             }
         }
         EXPECT_EQ(seen, c.allowed) << c.money << c.exp;

@@ -64,24 +64,32 @@ TEST_F(WorldMgrTest, BoostsRunForFiveMinutesOfFrameTime) {
         posts.clear();
         Step(1.0f);  // 500 s
         EXPECT_FALSE((World().*b.on)());
-        EXPECT_EQ(posts, (std::vector<std::string>{std::string(b.open) + " false", std::string(b.ui) + " 300f"}));
+        EXPECT_EQ(PostsOf({b.open, b.ui}),
+                  (std::vector<std::string>{std::string(b.open) + " false", std::string(b.ui) + " 300f"}));
         // One frame of 400 s: it ends on that frame.
         Send::SendMsg(b.start);
         posts.clear();
         Step(400.0f);
         EXPECT_FALSE((World().*b.on)());
-        EXPECT_EQ(posts, (std::vector<std::string>{std::string(b.open) + " false", std::string(b.ui) + " 300f"}));
+        EXPECT_EQ(PostsOf({b.open, b.ui}),
+                  (std::vector<std::string>{std::string(b.open) + " false", std::string(b.ui) + " 300f"}));
     }
 }
 
-TEST_F(WorldMgrTest, TheCoinBoostDoublesGainsButTheIncomeFollowsOnlyAtTheNextRecomputation) {
+TEST_F(WorldMgrTest, TheCoinBoostDoublesTheShownIncomeWhileItRunsButNotTheRewardIncome) {
     Route(1, 1, 2, 50.0f);
     EXPECT_DOUBLE_EQ(World().SecondIncome(), 44.0);
+    posts.clear();
     Send::SendMsg(SendType::OpenBoost);
     EXPECT_DOUBLE_EQ(Airport(1).GetGain(), 160.0);
-    EXPECT_DOUBLE_EQ(World().SecondIncome(), 44.0);
-    Send::SendMsg(SendType::RefreshIncome);
+    EXPECT_DOUBLE_EQ(Airport(1).GetUnboostedGain(), 80.0);
     EXPECT_DOUBLE_EQ(World().SecondIncome(), 88.0);
+    EXPECT_DOUBLE_EQ(World().UnboostedSecondIncome(), 44.0);
+    EXPECT_EQ(Count("RefreshIncomeUI"), 1u);
+    Step(300.0f);
+    EXPECT_FALSE(World().BoostCoin());
+    EXPECT_DOUBLE_EQ(World().SecondIncome(), 44.0);
+    EXPECT_DOUBLE_EQ(World().UnboostedSecondIncome(), 44.0);
 }
 
 TEST_F(WorldMgrTest, UpgradingAnAirportOnARouteRaisesTheIncomeAtOnce) {
@@ -140,6 +148,17 @@ TEST_F(WorldMgrTest, MessagesForAnAreaThatDoesNotExistAreLoggedAndChangeNothing)
     EXPECT_DOUBLE_EQ(World().SecondIncome(), 0.0);
 }
 
+TEST_F(WorldMgrTest, APrestigeResetChangesTheIncomeAtOnce) {
+    Route(1, 1, 2, 50.0f);
+    Airport(2).SetLevel(25);
+    Send::SendMsg(SendType::AirportUpgrade);
+    ASSERT_DOUBLE_EQ(World().SecondIncome(), (80.0 + 14240.0) / 20.0);
+    // Back to level 1 at stage 1: airport 2 pays 1600 a landing.
+    Airport(2).PrestigeUpgrade();
+    EXPECT_DOUBLE_EQ(World().SecondIncome(), (80.0 + 1600.0) / 20.0);
+    EXPECT_DOUBLE_EQ(World().UnboostedSecondIncome(), (80.0 + 1600.0) / 20.0);
+}
+
 TEST_F(WorldMgrTest, UnlockAllOwnsTheWholeWorld) {
     Send::SendMsg(SendType::UnlockAll);
     EXPECT_EQ(World().GetUnlockCount(), 15);
@@ -150,7 +169,7 @@ TEST_F(WorldMgrTest, ClearRemovesEveryHandler) {
     World().Clear();
     for (SendType t : {SendType::AddLine, SendType::SaveGame, SendType::AirportUnlock, SendType::AirportUpgrade,
                        SendType::OpenBoost, SendType::AreaUnlock, SendType::RefreshIncome, SendType::OpenDoubleGain,
-                       SendType::ClearLine, SendType::UnlockAll})
+                       SendType::ClearLine, SendType::UnlockAll, SendType::AirportPrestigeUpgrade})
         EXPECT_EQ(Send::Instance().HandlerCount(t), 0u) << SendTypeName(t);
     Send::SendMsg(SendType::OpenBoost);
     EXPECT_FALSE(World().BoostCoin());
