@@ -1,6 +1,7 @@
 #include "progression/BoostTimer.h"
 
 #include <charconv>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -53,11 +54,29 @@ void BoostTimer::SetLastTime(int64_t value) {
     LocalSave::SetString(LastTimeKey(), fmt::format("{}", value));
 }
 
-void BoostTimer::AddTime(int64_t seconds) {
+int64_t BoostTimer::ReadClock() {
     const int64_t now = TimeMgr::GetTimeStamp(true);
+    if (now >= m_lastTime) return now;
+    // Moved back: the boost keeps what it had left when it last looked, less
+    // the play since then, and not a second more.
+    if (m_totalTime != 0) {
+        const auto played = static_cast<int64_t>(std::lround(m_playSinceLastTime));
+        SetTotalTime(m_totalTime - (m_lastTime + played - now));
+    }
+    SeeClock(now);
+    return now;
+}
+
+void BoostTimer::SeeClock(int64_t now) {
+    SetLastTime(now);
+    m_playSinceLastTime = 0.0f;
+}
+
+void BoostTimer::AddTime(int64_t seconds) {
+    const int64_t now = ReadClock();
     if (m_totalTime <= now) {
         SetTotalTime(now);
-        SetLastTime(now);
+        SeeClock(now);
     }
     SetTotalTime(m_totalTime + seconds);
     inUse = true;
@@ -65,7 +84,10 @@ void BoostTimer::AddTime(int64_t seconds) {
 }
 
 void BoostTimer::CountTime() {
-    const int64_t now = TimeMgr::GetTimeStamp(true);
+    const int64_t now = ReadClock();
+    // A running boost keeps its last look current; an ended one is seen once
+    // more past its end, so a clock moved back later cannot wake it.
+    if (m_totalTime > now ? now != m_lastTime : (m_totalTime != 0 && m_lastTime < m_totalTime)) SeeClock(now);
     if (m_totalTime > now) {
         inUse = true;
     } else if (inUse) {
@@ -80,10 +102,11 @@ void BoostTimer::CountTime() {
 void BoostTimer::Update() {
     if (!inUse) return;
     curTime += engine::Time::deltaTime;
+    m_playSinceLastTime += engine::Time::unscaledDeltaTime;
     if (curTime >= refreshTime) {
         curTime = 0.0f;
         CountTime();
     }
 }
 
-void BoostTimer::QuitGame() { SetLastTime(TimeMgr::GetTimeStamp(true)); }
+void BoostTimer::QuitGame() { SeeClock(ReadClock()); }

@@ -1,6 +1,9 @@
 // The countdown of one boost kind on the wall clock. Its end time is saved,
 // so a boost keeps running while the game is closed and survives restarts;
-// while it runs it re-reads the clock about once a second.
+// while it runs it re-reads the clock about once a second. The last time it
+// saw the clock is saved too: a clock that reads earlier than that was moved
+// back, and the end moves back with it, so a boost never runs longer than
+// the time it was bought for.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -27,7 +30,8 @@ public:
     // Unix seconds at which the boost ends; 0 = never started. Saved at once.
     int64_t TotalTime() const { return m_totalTime; }
     void SetTotalTime(int64_t value);
-    // Unix seconds of the last save (or restart) of this timer. Saved at once.
+    // Unix seconds at which this timer last saw the clock: every save, every
+    // count while it runs, the count that finds it ended. Saved at once.
     int64_t LastTime() const { return m_lastTime; }
     void SetLastTime(int64_t value);
 
@@ -43,6 +47,11 @@ public:
     std::string LastTimeKey() const;
 
 private:
+    // The clock now, after taking a backward move since LastTime off the end.
+    int64_t ReadClock();
+    void SeeClock(int64_t now);
+
     int64_t m_totalTime = 0;
     int64_t m_lastTime = 0;
+    float m_playSinceLastTime = 0.0f;  // frame seconds run since LastTime was stamped
 };

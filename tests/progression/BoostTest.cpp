@@ -130,7 +130,8 @@ TEST_F(BoostTest, BuyingTwiceExtendsTheEnd) {
     RunFor(10.0);
     m.AddBoost(2);
     EXPECT_EQ(Timer(BoostType::Boost_x4).TotalTime(), T0 + 600);
-    EXPECT_EQ(Timer(BoostType::Boost_x4).LastTime(), T0);  // a running boost is not restarted
+    // A running boost is not restarted: its last look is the count of a moment ago.
+    EXPECT_EQ(Timer(BoostType::Boost_x4).LastTime(), T0 + 10);
     EXPECT_EQ(store.GetString("BoostTotalTime_Boost_x4"), fmt::format("{}", T0 + 600));
     EXPECT_EQ(m.GetInfo(2)->BoostBackpack(), 0);
     EXPECT_EQ(store.GetInt("BoostBackpack_2"), 0);
@@ -179,6 +180,65 @@ TEST_F(BoostTest, RunSurvivesRestartOnlyWhileItsEndLiesAhead) {
             EXPECT_FALSE(t.inUse);
             EXPECT_EQ(Count("EnableProfitUI false"), 1u);
         }
+    }
+}
+
+// A clock moved back, while the game runs or while it is closed, gives a
+// boost no more time: it runs for the time it was bought for, and no longer.
+TEST_F(BoostTest, AClockMovedBackNeverLengthensABoost) {
+    struct Case {
+        const char* what;
+        bool restart;       // the clock moves while the game is closed
+        double playBefore;  // seconds run before the move
+        double back;        // seconds the clock moves back
+    };
+    const Case cases[] = {
+        {"an hour back while it runs", false, 40.0, 3600.0},
+        {"two seconds back while it runs", false, 40.0, 2.0},
+        {"a day back while closed", true, 40.0, 86400.0},
+        {"back to before it was bought, while closed", true, 99.0, 200.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store.DeleteAll();
+        engine::WallClock::Simulate(static_cast<double>(T0));
+        Start().AddTime(BoostType::Boost_x4, 300);
+        RunFor(c.playBefore);
+        if (c.restart) Send::SendMsg(SendType::SaveGame);
+        engine::WallClock::Advance(-c.back);
+        if (c.restart) Start();
+        const BoostTimer& t = Timer(BoostType::Boost_x4);
+        RunFor(300.0 - c.playBefore - 1.0);
+        EXPECT_TRUE(t.inUse);
+        RunFor(1.5);
+        EXPECT_FALSE(t.inUse);
+        EXPECT_FLOAT_EQ(BoostMgr::Instance().GetTotalMul(), 1.0f);
+    }
+}
+
+// An ended boost stays ended when the clock goes back before its end, and
+// one bought then runs from now for its own time only.
+TEST_F(BoostTest, AClockMovedBackDoesNotWakeAnEndedBoost) {
+    for (bool restart : {false, true}) {
+        SCOPED_TRACE(restart);
+        store.DeleteAll();
+        engine::WallClock::Simulate(static_cast<double>(T0));
+        BoostMgr& m = Start();
+        m.AddBoost(1);  // 100 s of x2
+        RunFor(150.0);
+        ASSERT_FALSE(Timer(BoostType::Boost_x2).inUse);
+        engine::WallClock::Advance(-120.0);  // back to 30 s after it was bought
+        if (restart) {
+            Start();
+            EXPECT_FALSE(Timer(BoostType::Boost_x2).inUse);
+        }
+        const int64_t now = Now();
+        BoostMgr::Instance().AddBoost(1);
+        EXPECT_EQ(Timer(BoostType::Boost_x2).TotalTime(), now + 100);
+        RunFor(99.0);
+        EXPECT_TRUE(Timer(BoostType::Boost_x2).inUse);
+        RunFor(1.5);
+        EXPECT_FALSE(Timer(BoostType::Boost_x2).inUse);
     }
 }
 
