@@ -140,6 +140,8 @@ void PlayerMgr::OnCtrlUp(Vector2 pos) {
                                                                        finish->airportIndex, isSameDir)) {
         existing->SetLineChange(posList, line, isSameDir);
         HandOver();
+        // The new path is written at once, as a new route is.
+        if (AreaInfo* area = WorldMgr::Instance().GetArea(start->areaIndex)) area->SaveGame();
         Send::Post(SendType::RefreshIncome);
         return;
     }

@@ -103,6 +103,8 @@ void AreaInfo::CheckAirportNew() {
 void AreaInfo::AddLine(std::unique_ptr<LineProxy> line) {
     if (!line) return;
     lineList.push_back(std::move(line));
+    // Written at once: a crash or a kill must not lose a route the player drew.
+    SaveGame();
     CheckAirportNew();
     refreshWorldUI.Invoke();
     const double incomeBefore = WorldMgr::Instance().SecondIncome();
@@ -113,6 +115,7 @@ void AreaInfo::AddLine(std::unique_ptr<LineProxy> line) {
 
 void AreaInfo::ClearLine(int airportIndex) {
     for (auto it = lineList.rbegin(); it != lineList.rend(); ++it) (*it)->ClearLine(airportIndex);
+    SaveGame();
 }
 
 double AreaInfo::GetIncome() const {

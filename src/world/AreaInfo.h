@@ -40,10 +40,11 @@ public:
     // whether it runs from `startIndex` to `finishIndex` (true when none).
     LineProxy* GetLineByAirports(int startIndex, int finishIndex, bool& isSameDir) const;
 
-    // Takes the route over, clears the new markers it touches and has the
-    // world recompute its income.
+    // Takes the route over, writes the route list, clears the new markers it
+    // touches and has the world recompute its income.
     void AddLine(std::unique_ptr<LineProxy> line);
-    // Stops every route touching that airport (they stay in the list).
+    // Stops every route touching that airport (they stay in the list) and
+    // writes the route list.
     void ClearLine(int airportIndex);
 
     // Income per second of the routes, with and without the timed boosts.
@@ -60,7 +61,8 @@ public:
     // `index` is a 0-based place in the area; past the end does nothing.
     void SetAirportToWait(int index);
 
-    // Writes the route list: every route but the cleared ones.
+    // Writes the route list: every route but the cleared ones. On every
+    // SaveGame, and at once whenever a route is added, redrawn or cleared.
     void SaveGame();
     void Update();
 

@@ -1,8 +1,12 @@
 // A route drawn with the pointer in the running game: it flies both ways,
 // pays each destination, and the world's income is both gains per leg time
 // of the path that was drawn.
+#include <signal.h>
+
+#include <chrono>
 #include <cmath>
 #include <initializer_list>
+#include <thread>
 #include <vector>
 
 #include "AppRun.h"
@@ -143,6 +147,41 @@ TEST_F(RouteRunTest, ClearedRoutesStayClearedAfterARestart) {
     EXPECT_EQ(restarted["routes"][0]["finish"], 2);
     ASSERT_EQ(restarted["planes"].size(), 1u);
     EXPECT_EQ(restarted["planes"][0]["start"], 1);
+}
+
+// The game killed right after a route was drawn (no focus loss, no quit):
+// the restart flies the route.
+TEST_F(RouteRunTest, ARouteDrawnJustBeforeAKillFliesAfterTheRestart) {
+    PrepareStore();
+    const auto script = dir / "draw.txt";
+    // The long wait keeps the game playing until it is killed.
+    std::ofstream(script) << "frames 2\ndrag-airports 1 2\ndump drawn.json\nwait 86400\n";
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(127);
+        execl(Bin().c_str(), Bin().c_str(), "--headless", "--seed", "1", "--data-dir", data.c_str(), "--script",
+              script.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // The dump is written after the frame of the release has been committed.
+    for (int i = 0; i < 600 && !std::filesystem::exists(dir / "drawn.json"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    kill(pid, SIGKILL);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    ASSERT_TRUE(WIFSIGNALED(st)) << "the game ended before it was killed";
+    ASSERT_TRUE(std::filesystem::exists(dir / "drawn.json"));
+
+    std::string out;
+    ASSERT_EQ(RunScript("wait 1\ndump back.json\n", &out), 0) << out;
+    const auto back = ReadJson("back.json");
+    ASSERT_EQ(back["routes"].size(), 1u);
+    EXPECT_EQ(back["routes"][0]["start"], 1);
+    EXPECT_EQ(back["routes"][0]["finish"], 2);
+    EXPECT_GT(back["income"].get<double>(), 0.0);
+    ASSERT_EQ(back["planes"].size(), 1u);
+    EXPECT_EQ(back["messages"].value("SaveGame", 0), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "../world/WorldFixture.h"
 #include "../view/PhoneCamera.h"
+#include "core/LocalSave.h"
 #include "core/ObjectPool.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -244,6 +245,10 @@ TEST_F(PlayerMgrTest, RedrawingAConnectionTheOtherWayKeepsTheRouteAndReversesThe
     EXPECT_GE(PostsNamed("RefreshIncome"), 1u);
     EXPECT_DOUBLE_EQ(World().SecondIncome(), route->GetIncome());
     EXPECT_EQ(PostsNamed("AddLine"), 0u);
+    // The new path is in the store at once.
+    const auto saved = LocalSave::GetList<LineProxy>("Area_1_LINE_LIST");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].points, route->points);
 }
 
 TEST_F(PlayerMgrTest, ReleasesThatMakeNoRouteGiveTheDotsBack) {

@@ -196,15 +196,22 @@ TEST_F(AreaTest, ClearingAnAirportStopsItsRoutesAndTheirIncome) {
     EXPECT_DOUBLE_EQ(World().SecondIncome(), 0.0);
 }
 
-TEST_F(AreaTest, RoutesAreSavedOnSaveGameAndComeBackInOrder) {
+TEST_F(AreaTest, RoutesAreWrittenAsSoonAsTheyAreDrawnOrClearedAndComeBackInOrder) {
     Start();
     Draw(1, 1, 2, {{0, 0, 0}, {0, 0, 50}});
+    const std::string one = store.GetString("Area_1_LINE_LIST").value_or("");
+    EXPECT_EQ(one.rfind(R"({"target":[{"points":[{"x":0.0,"y":0.0,"z":0.0})", 0), 0u) << one;
     Draw(1, 3, 1, {{1.5f, 0, 2}, {4, 0, -7.25f}, {9, 0, 0}});
+    const std::string two = store.GetString("Area_1_LINE_LIST").value_or("");
+    EXPECT_NE(two.find(R"("startIndex":3,"finishIndex":1)"), std::string::npos) << two;
     const double income = World().SecondIncome();
-    EXPECT_FALSE(store.HasKey("Area_1_LINE_LIST"));  // written only on SaveGame
+    // A cleared route leaves the saved list at once.
+    Draw(1, 4, 5);
+    Send::Post(SendType::ClearLine, 1, 5);
+    EXPECT_EQ(store.GetString("Area_1_LINE_LIST"), two);
+    // SaveGame writes the same, and every area's list.
     Send::SendMsg(SendType::SaveGame);
-    const std::string text = *store.GetString("Area_1_LINE_LIST");
-    EXPECT_EQ(text.rfind(R"({"target":[{"points":[{"x":0.0,"y":0.0,"z":0.0})", 0), 0u) << text;
+    EXPECT_EQ(store.GetString("Area_1_LINE_LIST"), two);
     EXPECT_EQ(*store.GetString("Area_2_LINE_LIST"), R"({"target":[]})");
 
     Restart();
