@@ -75,7 +75,12 @@ void FlyRewardProxy::OnShowFlyReward(MsgArgs) {
     isRecycle = false;
     Reset();
     const WorldMgr& world = WorldMgr::Instance();
-    if (!(world.SecondIncome() > 0.0)) return;
+    if (!(world.SecondIncome() > 0.0)) {
+        // Nothing earns yet (a newcomer in the tutorial): no pickup now; the
+        // wait for the next one starts over at the first income.
+        m_waitIncome = true;
+        return;
+    }
     std::vector<FlyRewardType> candidates{FlyRewardType::Coin, FlyRewardType::Boost, FlyRewardType::DoubleGain};
     std::erase_if(candidates, [&](FlyRewardType t) {
         return (t == FlyRewardType::DoubleGain && world.BoostExp()) || (t == FlyRewardType::Boost && world.BoostCoin());
@@ -146,6 +151,12 @@ std::vector<Vector3> FlyRewardProxy::GetMovePath(Vector3 start, Vector3 end, int
 }
 
 void FlyRewardProxy::Update() {
+    if (m_waitIncome) {
+        if (!(WorldMgr::Instance().SecondIncome() > 0.0)) return;
+        m_waitIncome = false;
+        Send::SendMsg(SendType::HideFlyReward);
+        return;
+    }
     if (!m_itemGO || !m_itemGO->activeSelf() || isRecycle) return;
     if (engine::Time::time - startTime < static_cast<double>(REWARD_DISAPPEAR_TIME)) return;
     isRecycle = true;

@@ -1,7 +1,9 @@
 // The flying bonus on the main screen: comes in from the side every so often,
 // hops between three hover points (swapping sides each hop), and either is
 // tapped (it goes and the bonus window opens with its offer) or leaves by
-// itself 30 s after it came. The main screen owns it and ticks it.
+// itself 30 s after it came. One that comes due while the world earns
+// nothing stays away, and the next wait starts at the first income. The main
+// screen owns it and ticks it.
 //
 // Its points are in HUD units: one unit is 100 reference pixels from the
 // centre of the screen (x right, y up); the depth is kept but not drawn.
@@ -87,6 +89,7 @@ private:
     engine::Tweener moveTW;
     engine::Tweener repeTW;
     engine::RoutineHandle coDelay;
+    bool m_waitIncome = false;  // a pickup came due while nothing earned
     bool m_listening = false;
     int m_clickId = -1;
 };

@@ -129,14 +129,21 @@ TEST_F(FlyRewardTest, AnUntappedPickupLeavesThirtySecondsAfterItCameAndTheNextCo
     EXPECT_TRUE(Shown());
 }
 
-TEST_F(FlyRewardTest, WithoutIncomeNoPickupShowsForTheRestOfTheRun) {
+TEST_F(FlyRewardTest, APickupDueBeforeAnyIncomeComesAMinuteAfterTheFirstIncome) {
     BoostMgr::Instance().Init();
     ASSERT_EQ(World().SecondIncome(), 0.0);
     posts.clear();
+    // Due at 60 s while nothing earns: nothing shows, and no more come due.
     Run(200.0f, true);
     EXPECT_EQ(Count("ShowFlyReward"), 1u);
-    EXPECT_EQ(Count("HideFlyReward"), 0u);
     EXPECT_FALSE(Shown());
+    Earn();
+    Run(59.5f, true);
+    EXPECT_EQ(Count("ShowFlyReward"), 1u);
+    EXPECT_FALSE(Shown());
+    Run(1.0f, true);
+    EXPECT_EQ(Count("ShowFlyReward"), 2u);
+    EXPECT_TRUE(Shown());
 }
 
 TEST_F(FlyRewardTest, HopsAlternateSidesAndNeverRepeatATarget) {
