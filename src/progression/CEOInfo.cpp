@@ -3,13 +3,14 @@
 #include <string_view>
 
 #include "core/LocalSave.h"
+#include "core/SavedRange.h"
 #include "core/Send.h"
 #include "core/Util.h"
 #include "world/CurrencyMgr.h"
 
 CEOInfo::CEOInfo(const RefCEO* ref) : refCEO(ref) {
     if (!refCEO) return;
-    m_lv = LocalSave::GetInt(LV_KEY + std::to_string(refCEO->Index), 0);
+    m_lv = SavedRange::Int(LV_KEY + std::to_string(refCEO->Index), 0, 0, TOP_LV);
     std::string_view rest = refCEO->Skills;
     while (true) {
         const size_t comma = rest.find(',');

@@ -10,6 +10,8 @@
 class CEOInfo {
 public:
     static constexpr const char* LV_KEY = "CEOLv_";
+    // The top level (IsMax from there on).
+    static constexpr int TOP_LV = 5;
 
     // Reads the saved level ("CEOLv_" + Index, default 0) and resolves the
     // comma-separated skill indexes; an index without a skill row is skipped.

@@ -1,13 +1,15 @@
 #include "progression/CEOMgr.h"
 
 #include "core/LocalSave.h"
+#include "core/SavedRange.h"
 #include "core/Send.h"
 #include "platform/core/Random.h"
 #include "refdata/RefCEO.h"
 #include "world/CurrencyMgr.h"
 
 void CEOMgr::Init() {
-    m_hireCount = LocalSave::GetInt(HIRE_COUNT_KEY, 0);
+    // Every paid hire takes a CEO not yet hired: never more hires than CEOs.
+    m_hireCount = SavedRange::Int(HIRE_COUNT_KEY, 0, 0, static_cast<int>(RefCEO::cacheMap.size()));
     infoList.clear();
     for (const auto& [key, ref] : RefCEO::cacheMap) infoList.push_back(std::make_unique<CEOInfo>(ref.get()));
     RefreshAddition();

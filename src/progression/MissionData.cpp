@@ -3,9 +3,11 @@
 #include <fmt/format.h>
 
 #include "core/LocalSave.h"
+#include "core/SavedRange.h"
 
 MissionData::MissionData(const RefMission* ref) : refMission(ref) {
-    m_missionState = static_cast<MissionState>(LocalSave::GetInt(StateKey(), 0));
+    m_missionState = static_cast<MissionState>(SavedRange::Int(StateKey(), 0, static_cast<int>(MissionState::Idle),
+                                                               static_cast<int>(MissionState::Complete)));
 }
 
 std::string MissionData::StateKey() const {

@@ -5,15 +5,31 @@
 
 #include <fmt/format.h>
 
+#include <limits>
+
 #include "core/LocalSave.h"
+#include "core/SavedRange.h"
 #include "core/Send.h"
 #include "core/Util.h"
+#include "platform/log/Log.h"
 #include "progression/MissionMgr.h"
 #include "world/CurrencyMgr.h"
 
 namespace {
 
-std::string WholeText(double v) { return fmt::format("{:.0f}", Util::RoundHalfEven(v)); }
+// Never "inf": the saved text must read back as a number.
+std::string WholeText(double v) { return fmt::format("{:.0f}", Util::RoundHalfEven(SavedRange::Finite(v))); }
+
+// A slot's saved type: one of the mission types, else none (the slot is refilled).
+::MissionType ReadMissionType(const std::string& key) {
+    const int v = LocalSave::GetInt(key, 0);
+    for (::MissionType t : {::MissionType::Null, ::MissionType::UnlockFactory, ::MissionType::ReachFloor,
+                            ::MissionType::ReachFloorAny, ::MissionType::PlayTime, ::MissionType::Earn,
+                            ::MissionType::Spend})
+        if (static_cast<int>(t) == v) return t;
+    engine::Log::Warning(fmt::format("{} unknown mission type {}, read as Null", key, v));
+    return ::MissionType::Null;
+}
 
 }  // namespace
 
@@ -57,9 +73,7 @@ std::string MissionInfo::CounterKey(::MissionType type, int factor) {
 }
 
 double MissionInfo::ReadCounter(const std::string& key) {
-    double v = 0.0;
-    Util::TryDoubleParse(LocalSave::GetString(key, "0"), v);
-    return v;
+    return SavedRange::Amount(key, "0");
 }
 
 void MissionInfo::RefreshData() {
@@ -73,10 +87,10 @@ void MissionInfo::RefreshData() {
         m_curValue = ReadCounter(CounterKey(row.MissionType, row.FactorId));
         return;
     }
-    Util::TryDoubleParse(LocalSave::GetString(SlotKey("MissionTarget_"), "0"), m_targetValue);
-    m_reward = LocalSave::GetInt(SlotKey("MissionReward_"), 0);
-    m_missionType = static_cast<::MissionType>(LocalSave::GetInt(SlotKey("MissionType_"), 0));
-    Util::TryDoubleParse(LocalSave::GetString(SlotKey("MissionCur_"), "0"), m_curValue);
+    m_targetValue = SavedRange::Amount(SlotKey("MissionTarget_"), "0");
+    m_reward = SavedRange::Int(SlotKey("MissionReward_"), 0, 0, std::numeric_limits<int>::max());
+    m_missionType = ReadMissionType(SlotKey("MissionType_"));
+    m_curValue = SavedRange::Amount(SlotKey("MissionCur_"), "0");
 }
 
 void MissionInfo::SetData(::MissionType type, double target, int reward) {

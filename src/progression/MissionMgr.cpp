@@ -17,6 +17,10 @@ namespace {
 }  // namespace
 
 std::string MissionMgr::CounterText(double value) {
+    // At most the largest value whose 15-digit text still reads back (the
+    // largest double itself would round up past it and read as too large).
+    constexpr double kLargest = 1.79769313486231e308;
+    value = std::clamp(value, -kLargest, kLargest);
     if (value == 0.0) return "0";
     // "5000", "0.25", "1.23456789012346E+15": up to 15 significant digits,
     // the exponent form only for very large or very small values.

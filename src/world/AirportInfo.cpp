@@ -1,5 +1,6 @@
 #include "world/AirportInfo.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -7,6 +8,7 @@
 #include "ads/AdManager.h"
 #include "ads/SDKBundle.h"
 #include "core/LocalSave.h"
+#include "core/SavedRange.h"
 #include "core/Send.h"
 #include "platform/log/Log.h"
 #include "progression/BoostMgr.h"
@@ -34,8 +36,9 @@ AirportInfo::AirportInfo(int _areaIndex, int _airportIndex, int _grindRate)
     : areaIndex(_areaIndex), airportIndex(_airportIndex), grindRate(_grindRate) {
     refCity = RefCity::GetRef(_areaIndex);
 
-    m_level = LocalSave::GetInt(SaveKey(LEVEL), 1);
-    m_prestigeLv = LocalSave::GetInt(SaveKey(FLOOR_PRESTIGE_LEVEL), 0);
+    // Levels 1 to the top level; stages 0 to the airport's place in its area.
+    m_level = SavedRange::Int(SaveKey(LEVEL), 1, 1, maxLevel);
+    m_prestigeLv = SavedRange::Int(SaveKey(FLOOR_PRESTIGE_LEVEL), 0, 0, std::max(0, grindRate));
     m_isNew = LocalSave::GetBool(SaveKey(IS_NEW), true);
     m_state = ReadUnlockState(SaveKey(UNLOCK_STATE));
 

@@ -6,21 +6,33 @@
 
 #include "core/GameEnums.h"
 #include "core/LocalSave.h"
+#include "core/SavedRange.h"
 #include "core/Send.h"
 #include "core/Util.h"
 
+namespace {
+
+// What the wallet keeps of a write: an amount beyond the largest finite one
+// stops there; a write that is not a number at all leaves the amount as it was.
+double Kept(double value, double old) { return std::isnan(value) ? old : SavedRange::Finite(value); }
+
+}  // namespace
+
 std::string CurrencyMgr::FormatWhole(double value) {
-    const double r = std::round(value);
+    // Never "inf" or "nan": the saved text must read back as a number.
+    const double r = std::isnan(value) ? 0.0 : std::round(SavedRange::Finite(value));
     return fmt::format("{:.0f}", r == 0.0 ? 0.0 : r);
 }
 
 void CurrencyMgr::Init() {
-    Util::TryDoubleParse(LocalSave::GetString("Gold", "1500"), m_gold);
-    Util::TryDoubleParse(LocalSave::GetString("DIAMOND", "0"), m_diamond);
+    // Neither amount is ever below 0 in play, nor infinite.
+    m_gold = SavedRange::Amount("Gold", "1500");
+    m_diamond = SavedRange::Amount("DIAMOND", "0");
 }
 
 void CurrencyMgr::SetGold(double value) {
     const double old = m_gold;
+    value = Kept(value, old);
     m_gold = value;
     LocalSave::SetString("Gold", FormatWhole(value));
     Send::SendMsg(SendType::GoldChange);
@@ -30,6 +42,7 @@ void CurrencyMgr::SetGold(double value) {
 }
 
 void CurrencyMgr::SetDiamond(double value) {
+    value = Kept(value, m_diamond);
     m_diamond = value;
     LocalSave::SetString("DIAMOND", FormatWhole(value));
     Send::SendMsg(SendType::DiamondChange);

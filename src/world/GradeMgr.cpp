@@ -1,13 +1,18 @@
 #include "world/GradeMgr.h"
 
 #include "core/GameEnums.h"
+#include <limits>
+
 #include "core/LocalSave.h"
+#include "core/SavedRange.h"
 #include "core/Send.h"
 
 void GradeMgr::Init() {
-    m_curGrade = LocalSave::GetInt("Grade", 1);
-    m_curExp = LocalSave::GetFloat("CUR_EXP", 1.0f);
+    // Level 1 up (one below the largest int, so the next level still counts);
+    // experience from 0 to the level's cap.
+    m_curGrade = SavedRange::Int("Grade", 1, 1, std::numeric_limits<int>::max() - 1);
     MaxExpCalculation();
+    m_curExp = SavedRange::Float("CUR_EXP", 1.0f, 0.0f, m_maxExp);
 }
 
 void GradeMgr::SetCurGrade(int value) {

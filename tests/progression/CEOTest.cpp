@@ -244,3 +244,22 @@ TEST_F(CEOTest, DumpListsLevelsAndEveryAddition) {
     EXPECT_FLOAT_EQ(j.at("additions").at("AwayProfit").get<float>(), 0.0f);
     EXPECT_EQ(j.at("additions").size(), 5u);
 }
+
+TEST_F(CEOTest, StoredLevelsAndHiresOutOfRangeLoadInRange) {
+    // Levels run 0..5; every paid hire takes an unhired CEO, so there are
+    // never more hires than CEOs in the table.
+    store.SetInt("CEOLv_2", 40);
+    store.SetInt("CEOLv_4", -1);
+    store.SetInt("HireCEOCount", 999);
+    CEOMgr& m = Start();
+    EXPECT_EQ(Ceo(2).Lv(), 5);
+    EXPECT_TRUE(Ceo(2).IsMax());
+    EXPECT_EQ(Ceo(4).Lv(), 0);
+    EXPECT_EQ(m.HireCount(), 4);
+    EXPECT_FLOAT_EQ(m.GetTypeAddition(CEOSkillType::AwayTime), 25.0f);
+    EXPECT_FLOAT_EQ(m.GetTypeAddition(CEOSkillType::UnlockPrice), 0.0f);
+    int warnings = 0;
+    for (const auto& l : engine::Log::Captured())
+        if (l.level == engine::LogLevel::Warning && l.text.find("out of range") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 3);
+}

@@ -2,6 +2,7 @@
 // lifetime counters, progress reports, the ready count and the play clock.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -298,6 +299,41 @@ TEST_F(MissionTest, SlotsComeBackAfterARestart) {
     EXPECT_DOUBLE_EQ(Slot(index).TargetValue(), target);
     EXPECT_EQ(Slot(index).Reward(), reward);
     EXPECT_DOUBLE_EQ(Slot(index).CurValue(), 1.0);
+}
+
+TEST_F(MissionTest, BadStoredSlotsAndCountersLoadInRange) {
+    // A negative target never completes and would keep its slot for good; an
+    // unknown type counts nothing; "INF" was written once a counter overflowed.
+    AddMission(1, MissionType::Earn, 0, 10000, 5);
+    store.SetString("Earn", "INF");
+    store.SetInt("MissionType_1", 77);
+    store.SetString("MissionTarget_1", "-500");
+    store.SetInt("MissionReward_1", -9);
+    store.SetString("MissionTarget_2", "12");
+    store.SetInt("MissionType_2", static_cast<int>(MissionType::PlayTime));
+    store.SetString("MissionCur_2", "-3");
+    store.SetInt("MissionReward_2", 4);
+    StartGame();
+    // The scripted Earn mission reads its counter at the largest amount and is ready.
+    EXPECT_EQ(Slot(0).DataID(), 1);
+    EXPECT_DOUBLE_EQ(Slot(0).CurValue(), std::numeric_limits<double>::max());
+    EXPECT_TRUE(Slot(0).CanComplete());
+    // The broken slot was refilled with a mission that can be done.
+    EXPECT_NE(Slot(1).MissionType(), MissionType::Null);
+    EXPECT_GT(Slot(1).TargetValue(), 0.0);
+    EXPECT_GE(Slot(1).Reward(), 0);
+    EXPECT_DOUBLE_EQ(Slot(2).CurValue(), 0.0);
+    EXPECT_DOUBLE_EQ(Slot(2).TargetValue(), 12.0);
+    // More earnings keep the counter a number that reads back.
+    Report(MissionType::Earn, 1e308, 0);
+    EXPECT_DOUBLE_EQ(MissionInfo::ReadCounter("Earn"), 1.79769313486231e308);
+    for (const char* warning : {"Earn INF out of range", "MissionType_1 unknown mission type 77, read as Null",
+                                "MissionCur_2 -3 out of range"}) {
+        bool seen = false;
+        for (const auto& l : engine::Log::Captured())
+            if (l.level == engine::LogLevel::Warning && l.text.rfind(warning, 0) == 0) seen = true;
+        EXPECT_TRUE(seen) << warning;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,34 @@ TEST_F(AirportTest, AStoredStateWithAnUnknownNameReadsAsLock) {
     AirportInfo a(1, 3, 3);
     EXPECT_EQ(a.State(), UnlockState::Lock);
     EXPECT_TRUE(Logged("Airport_1_3_UNLOCK_STATE unknown state Owned, read as Lock"));
+}
+
+TEST_F(AirportTest, AStoredLevelOrStageOutOfRangeLoadsInRangeAndPaysFinitely) {
+    // Stage 1024 once made every gain 2^1024 = infinity. Levels run 1..25;
+    // the n-th airport of an area reaches stage n at most.
+    struct Case {
+        int level, stage;
+        int wantLevel, wantStage;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {1, 1024, 1, 3, "Airport_1_3_FLOOR_PRESTIGE_LEVEL 1024 out of range 0..3, read as 3"},
+        {1, -2, 1, 0, "Airport_1_3_FLOOR_PRESTIGE_LEVEL -2 out of range 0..3, read as 0"},
+        {0, 0, 1, 0, "Airport_1_3_LEVEL 0 out of range 1..25, read as 1"},
+        {400, 2, 25, 2, "Airport_1_3_LEVEL 400 out of range 1..25, read as 25"},
+    };
+    for (const Case& c : cases) {
+        store.SetInt("Airport_1_3_LEVEL", c.level);
+        store.SetInt("Airport_1_3_FLOOR_PRESTIGE_LEVEL", c.stage);
+        engine::Log::ClearCapture();
+        AirportInfo a(1, 3, 3);
+        EXPECT_EQ(a.Level(), c.wantLevel) << c.warning;
+        EXPECT_EQ(a.PrestigeLv(), c.wantStage) << c.warning;
+        EXPECT_DOUBLE_EQ(a.CurPrestigeProfit, std::pow(2.0, c.wantStage)) << c.warning;
+        EXPECT_TRUE(std::isfinite(a.GetGain())) << c.warning;
+        EXPECT_TRUE(std::isfinite(a.GetUpgradeCost())) << c.warning;
+        EXPECT_TRUE(Logged(c.warning)) << c.warning;
+    }
 }
 
 TEST_F(AirportTest, UpgradeNeedsTheCashThenPaysRaisesAndAnnounces) {

@@ -1,6 +1,7 @@
 // Wallet, player level and score: saved forms, clamping and the messages in order.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -119,12 +120,85 @@ TEST_F(WalletTest, UpgradeTakesTheNextLevelAndEmptiesExperience) {
     }
 }
 
-TEST_F(WalletTest, StoredExperienceAboveTheCapLoadsUnclamped) {
+TEST_F(WalletTest, BadStoredWalletAndLevelLoadInRangeWithAWarning) {
+    // A value no play can leave (or one an older build let overflow) loads as
+    // the nearest valid one, naming its key; the level-up stays offered.
+    constexpr double kMax = std::numeric_limits<double>::max();
+    struct Case {
+        const char* key;
+        const char* text;  // stored as a string, or null for `i` / `f`
+        int i;
+        float f;
+        double gold, diamond;
+        int grade;
+        float exp;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"Gold", "inf", 0, 0, kMax, 0, 1, 1.0f},
+        {"Gold", "1e400", 0, 0, kMax, 0, 1, 1.0f},
+        {"Gold", "-250", 0, 0, 0, 0, 1, 1.0f},
+        {"DIAMOND", "-3", 0, 0, 1500, 0, 1, 1.0f},
+        {"DIAMOND", "INF", 0, 0, 1500, kMax, 1, 1.0f},
+        {"Grade", nullptr, -4, 0, 1500, 0, 1, 1.0f},
+        {"Grade", nullptr, 0, 0, 1500, 0, 1, 1.0f},
+        {"CUR_EXP", nullptr, 0, nan, 1500, 0, 1, 0.0f},
+        {"CUR_EXP", nullptr, 0, -8.0f, 1500, 0, 1, 0.0f},
+        {"CUR_EXP", nullptr, 0, 70.0f, 1500, 0, 1, 50.0f},
+        {"CUR_EXP", nullptr, 0, std::numeric_limits<float>::infinity(), 1500, 0, 1, 50.0f},
+    };
+    for (const Case& c : cases) {
+        store.DeleteAll();
+        engine::Log::ClearCapture();
+        if (c.text) store.SetString(c.key, c.text);
+        else if (std::string(c.key) == "Grade") store.SetInt(c.key, c.i);
+        else store.SetFloat(c.key, c.f);
+        Restart();
+        const std::string what = fmt::format("{} {} {} {}", c.key, c.text ? c.text : "", c.i, c.f);
+        EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold(), c.gold) << what;
+        EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Diamond(), c.diamond) << what;
+        EXPECT_EQ(GradeMgr::Instance().CurGrade(), c.grade) << what;
+        EXPECT_FLOAT_EQ(GradeMgr::Instance().CurExp(), c.exp) << what;
+        EXPECT_LE(GradeMgr::Instance().GetPercent(), 1.0f) << what;
+        bool warned = false;
+        for (const auto& l : engine::Log::Captured())
+            if (l.level == engine::LogLevel::Warning && l.text.rfind(std::string(c.key) + " ", 0) == 0 &&
+                l.text.find("out of range") != std::string::npos)
+                warned = true;
+        EXPECT_TRUE(warned) << what;
+    }
+    // Experience at the cap still offers the level-up.
+    store.DeleteAll();
     store.SetFloat("CUR_EXP", 70.0f);
     Restart();
-    EXPECT_FLOAT_EQ(GradeMgr::Instance().CurExp(), 70.0f);
     EXPECT_TRUE(GradeMgr::Instance().CheckExpMax());
-    EXPECT_GT(GradeMgr::Instance().GetPercent(), 1.0f);
+}
+
+TEST_F(WalletTest, CashPastTheLargestAmountStaysThereAndReadsBack) {
+    // Twice 1e308 is infinite: the wallet stops at the largest finite
+    // amount, saves it as digits, and a restart reads the same amount.
+    constexpr double kMax = std::numeric_limits<double>::max();
+    Restart();
+    for (int i = 0; i < 2; ++i) {
+        CurrencyMgr::Instance().SetGold(CurrencyMgr::Instance().Gold() + 1e308);
+        CurrencyMgr::Instance().SetDiamond(CurrencyMgr::Instance().Diamond() + 1e308);
+    }
+    EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold(), kMax);
+    EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Diamond(), kMax);
+    for (const char* key : {"Gold", "DIAMOND"}) {
+        const std::string text = *store.GetString(key);
+        EXPECT_EQ(text.find_first_not_of("0123456789"), std::string::npos) << key << " " << text;
+    }
+    // A write that is no number at all leaves the amount as it was.
+    CurrencyMgr::Instance().SetGold(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold(), kMax);
+    EXPECT_EQ(CurrencyMgr::FormatWhole(std::numeric_limits<double>::infinity()), CurrencyMgr::FormatWhole(kMax));
+    EXPECT_EQ(CurrencyMgr::FormatWhole(std::numeric_limits<double>::quiet_NaN()), "0");
+    engine::Log::ClearCapture();
+    Restart();
+    EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold(), kMax);
+    EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Diamond(), kMax);
+    EXPECT_TRUE(engine::Log::Captured().empty());  // nothing out of range, nothing unreadable
 }
 
 TEST_F(WalletTest, RaisingTheScoreRaisesTheBestFirst) {
