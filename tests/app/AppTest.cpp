@@ -106,6 +106,31 @@ TEST_F(AppRun, KilledGameIsNotOfferedTheTimeItHadAlreadyPlayed) {
     EXPECT_LE(away, 2);
 }
 
+// A headless game stopped for a while (SIGSTOP, a machine asleep) carries on
+// from where it was: the frames it missed are not run all at once afterwards,
+// so the two seconds of play it still had take about two seconds after it is
+// continued. (Only a lower bound: a slower machine can only take longer.)
+TEST_F(AppRun, StoppedHeadlessGameDoesNotRunTheMissedFramesAtOnce) {
+    fs::create_directories(data);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(Bin().c_str(), Bin().c_str(), "--headless", "--seconds", "2.5", "--data-dir", data.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(pid, SIGSTOP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    const auto continued = std::chrono::steady_clock::now();
+    kill(pid, SIGCONT);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - continued).count();
+    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+    EXPECT_GE(after, 1.0);
+}
+
 TEST_F(AppRun, GarbageStoreIsSetAsideReportedAndTheGameStarts) {
     fs::create_directories(data);
     const std::string garbage = "this is not a database, just some bytes\n";
