@@ -47,8 +47,7 @@ constexpr ColumnDef kColumns[] = {
 constexpr char kSqliteMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
                                    'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 
-// How long opening waits for another process that holds the file. Commits
-// never wait: a frame must not stall, and the next frame retries.
+// How long opening waits for another process that holds the file.
 constexpr int kOpenBusyTimeoutMs = 1000;
 
 // After the first failed commit of a run, repeat the error this seldom.
@@ -80,6 +79,31 @@ std::string SqliteError(sqlite3* db, int rc) {
 bool IsDamage(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+// open(2) errors that say this user may not write the file, not that the
+// file is bad.
+bool IsPermission(int err) { return err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY; }
+
+std::int64_t SteadyMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A path as the file name of an SQLite URI.
+std::string UriPath(const std::string& path) {
+    std::string out;
+    for (const char c : path) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '/' ||
+            c == '.' || c == '-' || c == '_' || c == '~') {
+            out.push_back(c);
+        } else {
+            out += fmt::format("%{:02X}", u);
+        }
+    }
+    return out;
 }
 
 struct StmtDeleter {
@@ -190,7 +214,9 @@ bool PrefValue::operator==(const PrefValue& other) const {
 
 class PreferenceStore::SqliteFile {
 public:
-    enum class Outcome { Ok, Damaged, Unavailable };
+    // ReadOnly: the rows were read, but the file cannot take writes; `file`
+    // is null then.
+    enum class Outcome { Ok, Damaged, Unavailable, ReadOnly };
 
     struct Opened {
         Outcome outcome = Outcome::Unavailable;
@@ -199,18 +225,36 @@ public:
         std::vector<std::pair<std::string, PrefValue>> rows;
     };
 
+    // For writing; a file this user cannot write is read instead (ReadOnly).
     static Opened Open(const std::string& path);
 
-    // One transaction: the delete-all (if asked) and every dirty slot.
-    bool Write(bool deleteAll, const Map& slots, std::string& error);
-    bool Checkpoint(std::string& error);
+    // One transaction: the delete-all (if asked) and every dirty slot,
+    // waiting up to `lockWaitMs` for another process's lock. On failure `rc`
+    // is the SQLite code.
+    bool Write(bool deleteAll, const Map& slots, int lockWaitMs, std::string& error, int& rc);
+    // PASSIVE never waits and never blocks anyone; TRUNCATE waits up to
+    // `lockWaitMs` for readers and empties the log file. `complete`: every
+    // frame of the log is in the main file now.
+    bool Checkpoint(bool truncate, int lockWaitMs, std::string& error, bool* complete = nullptr);
+    // Frames in the write-ahead log after the last commit.
+    long LogFrames() const { return m_logFrames; }
+    long FrameBytes() const { return m_pageBytes + 24; }
+    // The file is damaged: closing must not fold anything into it.
+    void AbandonOnClose() { sqlite3_db_config(m_db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr); }
 
 private:
+    static Opened OpenWritable(const std::string& path);
+    static Opened OpenReadOnly(const std::string& path);
+    static int OnLogCommit(void* self, sqlite3* db, const char* name, int frames);
+    bool Write(bool deleteAll, const Map& slots, int lockWaitMs, std::string& error);
     bool Step(sqlite3_stmt* stmt, std::string& error);
     void RollbackIfOpen();
 
     Db m_db;
     Stmt m_begin, m_commit, m_rollback, m_upsert, m_delete, m_deleteAll;
+    int m_lastRc = SQLITE_OK;
+    long m_logFrames = 0;
+    long m_pageBytes = 4096;
 };
 
 namespace {
@@ -232,23 +276,29 @@ Opened FailSqlite(sqlite3* db, int rc, std::string_view what) {
 
 // Creates the file owner-only before SQLite sees it, so that the mode does not
 // depend on the umask (SQLite gives -wal and -shm the main file's mode).
-Opened PrepareFile(const std::string& path) {
+// `readOnly` only looks at an existing file.
+Opened PrepareFile(const std::string& path, bool readOnly) {
     const bool existed = PathExists(path);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int fd = readOnly ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC)
+                            : ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int err = errno;
-        // A file that exists but cannot be opened is unusable as it is; a
-        // file that cannot be created points at the folder, not the file.
-        const bool fileAtFault = existed && err != EMFILE && err != ENFILE && err != ENOMEM &&
-                                 err != EROFS && err != EINTR;
+        // A file that exists but cannot be opened is unusable as it is,
+        // unless this user merely lacks the permission; a file that cannot
+        // be created points at the folder, not the file.
+        const bool fileAtFault = existed && !readOnly && !IsPermission(err) && err != EMFILE &&
+                                 err != ENFILE && err != ENOMEM && err != EINTR;
+        const char* what = !existed ? "cannot create it" : readOnly ? "cannot read it" : "cannot open it for writing";
         return Fail(fileAtFault ? Outcome::Damaged : Outcome::Unavailable,
-                    fmt::format("cannot {} it: {}", existed ? "open" : "create", std::strerror(err)));
+                    fmt::format("{}: {}", what, std::strerror(err)));
     }
     struct stat st{};
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     bool header = true;
     if (regular) {
-        ::fchmod(fd, 0600);
+        if (!readOnly) {
+            ::fchmod(fd, 0600);
+        }
         // An empty file becomes a fresh store. Anything else must at least
         // start like a database; SQLite is not let near other files, since
         // opening one can already delete or fold in its companions.
@@ -364,8 +414,169 @@ bool ReadRow(sqlite3_stmt* stmt, std::pair<std::string, PrefValue>& row) {
 
 } // namespace
 
+namespace {
+
+// Checks an open connection's file and reads every entry. A writer also
+// switches the file to write-ahead logging and creates the table of a fresh
+// file; a reader leaves the file as it is.
+Opened CheckAndRead(sqlite3* db, const std::string& path, bool readOnly) {
+    // integrity_check reads every page and compares every index with its
+    // table: a file that is not a database or is damaged (a key index that
+    // no longer matches its rows included, which would let a write of a key
+    // add a second row) fails here rather than later in the middle of a
+    // frame.
+    std::vector<std::string> texts;
+    int rc = QueryTexts(db, "PRAGMA integrity_check", texts);
+    if (rc != SQLITE_OK) {
+        return FailSqlite(db, rc, "cannot read it");
+    }
+    if (texts.empty() || texts.front() != "ok") {
+        return Fail(Outcome::Damaged, fmt::format("it fails the integrity check: {}",
+                                                  texts.empty() ? "no answer" : texts.front()));
+    }
+
+    texts.clear();
+    rc = QueryTexts(db, "SELECT name FROM sqlite_master WHERE type = 'table'", texts);
+    if (rc != SQLITE_OK) {
+        return FailSqlite(db, rc, "cannot read its tables");
+    }
+    const bool fresh = texts.empty();
+    if (!fresh) {
+        bool hasPrefs = false;
+        for (const std::string& name : texts) {
+            hasPrefs = hasPrefs || name == "prefs";
+        }
+        if (!hasPrefs) {
+            return Fail(Outcome::Damaged, "it is a database without a preference table");
+        }
+        bool matches = false;
+        rc = CheckLayout(db, matches);
+        if (rc != SQLITE_OK) {
+            return FailSqlite(db, rc, "cannot read its table layout");
+        }
+        if (!matches) {
+            return Fail(Outcome::Damaged, "its preference table has an unexpected layout");
+        }
+    }
+
+    if (!readOnly) {
+        // WAL with synchronous=NORMAL: a committed transaction survives a
+        // killed process, and a commit costs no fsync. SQLite's automatic
+        // checkpoint is off because it stalls whichever commit triggers it;
+        // the store checkpoints itself right after a commit, when the log
+        // has grown or a minute has passed, and at focus loss and quit.
+        texts.clear();
+        rc = QueryTexts(db, "PRAGMA journal_mode=WAL", texts);
+        if (rc != SQLITE_OK) {
+            return FailSqlite(db, rc, "cannot switch it to write-ahead logging");
+        }
+        if (texts.empty() || texts.front() != "wal") {
+            Log::Warning(fmt::format("prefs: {} does not support write-ahead logging (journal mode {})",
+                                     path, texts.empty() ? "unknown" : texts.front()));
+        }
+        rc = sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_wal_autocheckpoint(db, 0);
+        }
+        if (rc == SQLITE_OK && fresh) {
+            rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
+        }
+        if (rc != SQLITE_OK) {
+            return FailSqlite(db, rc, "cannot set it up");
+        }
+    }
+
+    Opened result;
+    result.outcome = Outcome::Ok;
+    if (fresh && readOnly) {
+        return result;
+    }
+    sqlite3_stmt* select = nullptr;
+    rc = sqlite3_prepare_v2(db, "SELECT key, kind, ival, fval, sval FROM prefs", -1, &select, nullptr);
+    Stmt selectStmt(select);
+    if (rc != SQLITE_OK) {
+        return FailSqlite(db, rc, "cannot read its entries");
+    }
+    std::vector<std::string> unreadable;
+    std::pair<std::string, PrefValue> row;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        if (ReadRow(select, row)) {
+            result.rows.push_back(std::move(row));
+        } else {
+            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+            unreadable.emplace_back(key != nullptr ? key : "(null)");
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        return FailSqlite(db, rc, "cannot read its entries");
+    }
+    if (!unreadable.empty()) {
+        // Someone edited the file by hand; keep the rest of the player's data.
+        Log::Warning(fmt::format("prefs: {} has {} entries this store cannot read; ignoring them: {}",
+                                 path, unreadable.size(), fmt::join(unreadable, ", ")));
+    }
+    return result;
+}
+
+} // namespace
+
 PreferenceStore::SqliteFile::Opened PreferenceStore::SqliteFile::Open(const std::string& path) {
-    Opened prepared = PrepareFile(path);
+    Opened writable = OpenWritable(path);
+    if (writable.outcome != Outcome::Unavailable) {
+        return writable;
+    }
+    // This user cannot write the file (or its folder): play from what it
+    // holds, and leave it exactly as it is.
+    Opened readable = OpenReadOnly(path);
+    if (readable.outcome == Outcome::Ok) {
+        readable.outcome = Outcome::ReadOnly;
+        readable.reason = writable.reason;
+        return readable;
+    }
+    if (readable.outcome == Outcome::Damaged) {
+        return readable;
+    }
+    return writable;
+}
+
+PreferenceStore::SqliteFile::Opened PreferenceStore::SqliteFile::OpenReadOnly(const std::string& path) {
+    Opened prepared = PrepareFile(path, true);
+    if (prepared.outcome != Outcome::Ok) {
+        return prepared;
+    }
+    // A reader of a WAL file needs its shared-memory file; in a folder this
+    // user cannot write, the main file is read on its own (immutable).
+    Opened last;
+    for (const bool immutable : {false, true}) {
+        const std::string name = immutable ? "file:" + UriPath(path) + "?immutable=1" : path;
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(name.c_str(), &raw,
+                                       SQLITE_OPEN_READONLY | (immutable ? SQLITE_OPEN_URI : 0), nullptr);
+        Db db(raw);
+        if (rc != SQLITE_OK) {
+            last = FailSqlite(db.get(), rc, "cannot open it");
+            continue;
+        }
+        sqlite3_extended_result_codes(db.get(), 1);
+        sqlite3_busy_timeout(db.get(), kOpenBusyTimeoutMs);
+        last = CheckAndRead(db.get(), path, true);
+        if (last.outcome == Outcome::Ok && immutable) {
+            struct stat st{};
+            if (::stat((path + "-wal").c_str(), &st) == 0 && st.st_size > 0) {
+                Log::Warning(fmt::format("prefs: read {} without its write-ahead log; the last changes "
+                                         "before it was closed may be missing",
+                                         path));
+            }
+        }
+        if (last.outcome != Outcome::Unavailable) {
+            return last;
+        }
+    }
+    return last;
+}
+
+PreferenceStore::SqliteFile::Opened PreferenceStore::SqliteFile::OpenWritable(const std::string& path) {
+    Opened prepared = PrepareFile(path, false);
     if (prepared.outcome != Outcome::Ok) {
         return prepared;
     }
@@ -381,93 +592,13 @@ PreferenceStore::SqliteFile::Opened PreferenceStore::SqliteFile::Open(const std:
     // Until the file has passed the checks, closing must not fold the log
     // into it or delete the log: a damaged file is set aside as it was found.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-
-    // quick_check reads every page: a file that is not a database or is
-    // damaged fails here rather than later in the middle of a frame.
-    std::vector<std::string> texts;
-    rc = QueryTexts(db.get(), "PRAGMA quick_check", texts);
-    if (rc != SQLITE_OK) {
-        return FailSqlite(db.get(), rc, "cannot read it");
-    }
-    if (texts.empty() || texts.front() != "ok") {
-        return Fail(Outcome::Damaged, fmt::format("it fails the integrity check: {}",
-                                                  texts.empty() ? "no answer" : texts.front()));
+    if (sqlite3_db_readonly(db.get(), "main") == 1) {
+        return Fail(Outcome::Unavailable, "it is read-only");
     }
 
-    texts.clear();
-    rc = QueryTexts(db.get(), "SELECT name FROM sqlite_master WHERE type = 'table'", texts);
-    if (rc != SQLITE_OK) {
-        return FailSqlite(db.get(), rc, "cannot read its tables");
-    }
-    const bool fresh = texts.empty();
-    if (!fresh) {
-        bool hasPrefs = false;
-        for (const std::string& name : texts) {
-            hasPrefs = hasPrefs || name == "prefs";
-        }
-        if (!hasPrefs) {
-            return Fail(Outcome::Damaged, "it is a database without a preference table");
-        }
-        bool matches = false;
-        rc = CheckLayout(db.get(), matches);
-        if (rc != SQLITE_OK) {
-            return FailSqlite(db.get(), rc, "cannot read its table layout");
-        }
-        if (!matches) {
-            return Fail(Outcome::Damaged, "its preference table has an unexpected layout");
-        }
-    }
-
-    // WAL with synchronous=NORMAL: a committed transaction survives a killed
-    // process, and a commit costs no fsync. The automatic checkpoint is off
-    // because it stalls whichever commit triggers it; Checkpoint() runs it at
-    // moments when a stall does not show.
-    texts.clear();
-    rc = QueryTexts(db.get(), "PRAGMA journal_mode=WAL", texts);
-    if (rc != SQLITE_OK) {
-        return FailSqlite(db.get(), rc, "cannot switch it to write-ahead logging");
-    }
-    if (texts.empty() || texts.front() != "wal") {
-        Log::Warning(fmt::format("prefs: {} does not support write-ahead logging (journal mode {})",
-                                 path, texts.empty() ? "unknown" : texts.front()));
-    }
-    rc = sqlite3_exec(db.get(), "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_wal_autocheckpoint(db.get(), 0);
-    }
-    if (rc == SQLITE_OK && fresh) {
-        rc = sqlite3_exec(db.get(), kCreateTable, nullptr, nullptr, nullptr);
-    }
-    if (rc != SQLITE_OK) {
-        return FailSqlite(db.get(), rc, "cannot set it up");
-    }
-
-    Opened result;
-    sqlite3_stmt* select = nullptr;
-    rc = sqlite3_prepare_v2(db.get(), "SELECT key, kind, ival, fval, sval FROM prefs", -1, &select,
-                            nullptr);
-    Stmt selectStmt(select);
-    if (rc != SQLITE_OK) {
-        return FailSqlite(db.get(), rc, "cannot read its entries");
-    }
-    std::vector<std::string> unreadable;
-    std::pair<std::string, PrefValue> row;
-    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        if (ReadRow(select, row)) {
-            result.rows.push_back(std::move(row));
-        } else {
-            const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-            unreadable.emplace_back(key != nullptr ? key : "(null)");
-        }
-    }
-    if (rc != SQLITE_DONE) {
-        return FailSqlite(db.get(), rc, "cannot read its entries");
-    }
-    selectStmt.reset();
-    if (!unreadable.empty()) {
-        // Someone edited the file by hand; keep the rest of the player's data.
-        Log::Warning(fmt::format("prefs: {} has {} entries this store cannot read; ignoring them: {}",
-                                 path, unreadable.size(), fmt::join(unreadable, ", ")));
+    Opened result = CheckAndRead(db.get(), path, false);
+    if (result.outcome != Outcome::Ok) {
+        return result;
     }
 
     auto file = std::make_unique<SqliteFile>();
@@ -492,6 +623,10 @@ PreferenceStore::SqliteFile::Opened PreferenceStore::SqliteFile::Open(const std:
             return FailSqlite(db.get(), rc, "cannot prepare its statements");
         }
     }
+    std::vector<std::string> texts;
+    if (QueryTexts(db.get(), "PRAGMA page_size", texts) == SQLITE_OK && !texts.empty()) {
+        file->m_pageBytes = std::max(512L, std::strtol(texts.front().c_str(), nullptr, 10));
+    }
 
     // SQLite already gives its companions the main file's mode; this covers
     // companions left behind by an earlier run under a different mode.
@@ -501,10 +636,15 @@ PreferenceStore::SqliteFile::Opened PreferenceStore::SqliteFile::Open(const std:
 
     sqlite3_busy_timeout(db.get(), 0);
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    sqlite3_wal_hook(db.get(), &SqliteFile::OnLogCommit, file.get());
     file->m_db = std::move(db);
-    result.outcome = Outcome::Ok;
     result.file = std::move(file);
     return result;
+}
+
+int PreferenceStore::SqliteFile::OnLogCommit(void* self, sqlite3*, const char*, int frames) {
+    static_cast<SqliteFile*>(self)->m_logFrames = frames;
+    return SQLITE_OK;
 }
 
 bool PreferenceStore::SqliteFile::Step(sqlite3_stmt* stmt, std::string& error) {
@@ -512,6 +652,7 @@ bool PreferenceStore::SqliteFile::Step(sqlite3_stmt* stmt, std::string& error) {
     sqlite3_reset(stmt);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
         error = SqliteError(m_db.get(), rc);
+        m_lastRc = rc;
         return false;
     }
     return true;
@@ -524,7 +665,16 @@ void PreferenceStore::SqliteFile::RollbackIfOpen() {
     }
 }
 
-bool PreferenceStore::SqliteFile::Write(bool deleteAll, const Map& slots, std::string& error) {
+bool PreferenceStore::SqliteFile::Write(bool deleteAll, const Map& slots, int lockWaitMs, std::string& error,
+                                        int& rc) {
+    m_lastRc = SQLITE_OK;
+    const bool ok = Write(deleteAll, slots, lockWaitMs, error);
+    rc = m_lastRc;
+    return ok;
+}
+
+bool PreferenceStore::SqliteFile::Write(bool deleteAll, const Map& slots, int lockWaitMs, std::string& error) {
+    sqlite3_busy_timeout(m_db.get(), lockWaitMs);
     if (!Step(m_begin.get(), error)) {
         return false;
     }
@@ -565,12 +715,23 @@ bool PreferenceStore::SqliteFile::Write(bool deleteAll, const Map& slots, std::s
     return true;
 }
 
-bool PreferenceStore::SqliteFile::Checkpoint(std::string& error) {
-    const int rc = sqlite3_wal_checkpoint_v2(m_db.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr,
-                                             nullptr);
+bool PreferenceStore::SqliteFile::Checkpoint(bool truncate, int lockWaitMs, std::string& error,
+                                             bool* complete) {
+    sqlite3_busy_timeout(m_db.get(), lockWaitMs);
+    int logFrames = -1;
+    int copied = -1;
+    const int rc = sqlite3_wal_checkpoint_v2(m_db.get(), nullptr,
+                                             truncate ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE,
+                                             &logFrames, &copied);
+    if (complete != nullptr) {
+        *complete = rc == SQLITE_OK && copied == logFrames;
+    }
     if (rc != SQLITE_OK) {
         error = SqliteError(m_db.get(), rc);
         return false;
+    }
+    if (truncate) {
+        m_logFrames = 0;
     }
     return true;
 }
@@ -591,6 +752,14 @@ PreferenceStore& PreferenceStore::operator=(PreferenceStore&& other) noexcept {
         m_setAsidePath = std::move(other.m_setAsidePath);
         m_file = std::move(other.m_file);
         m_failedCommits = other.m_failedCommits;
+        m_wantsFile = other.m_wantsFile;
+        m_readOnly = other.m_readOnly;
+        m_unsavedWrites = other.m_unsavedWrites;
+        m_saveProblem = std::move(other.m_saveProblem);
+        m_checkpointAtFrames = other.m_checkpointAtFrames;
+        m_lastCheckpointMs = other.m_lastCheckpointMs;
+        other.m_wantsFile = false;
+        other.m_unsavedWrites = false;
         other.m_count = 0;
         other.m_dirtyCount = 0;
         other.m_deleteAllPending = false;
@@ -605,6 +774,7 @@ PreferenceStore PreferenceStore::InMemory() { return PreferenceStore(); }
 PreferenceStore PreferenceStore::OpenFile(const std::string& path) {
     PreferenceStore store;
     store.m_path = path;
+    store.m_wantsFile = true;
 
     SqliteFile::Opened opened = SqliteFile::Open(path);
     if (opened.outcome == SqliteFile::Outcome::Damaged) {
@@ -614,6 +784,7 @@ PreferenceStore PreferenceStore::OpenFile(const std::string& path) {
             Log::Error(fmt::format("prefs: store file {} is unusable ({}) and could not be set aside ({}); "
                                    "keeping preferences in memory only, they will not be saved",
                                    path, opened.reason, error));
+            store.m_saveProblem = fmt::format("{} is damaged and could not be set aside ({})", path, error);
             return store;
         }
         Log::Error(fmt::format("prefs: store file {} is unusable ({}); moved it to {} and started a "
@@ -622,10 +793,17 @@ PreferenceStore PreferenceStore::OpenFile(const std::string& path) {
         store.m_setAsidePath = aside;
         opened = SqliteFile::Open(path);
     }
-    if (opened.outcome != SqliteFile::Outcome::Ok) {
+    if (opened.outcome == SqliteFile::Outcome::ReadOnly) {
+        Log::Error(fmt::format("prefs: cannot write to store file {} ({}); playing from its saved values, "
+                               "changes will not be saved",
+                               path, opened.reason));
+        store.m_readOnly = true;
+        store.m_saveProblem = fmt::format("{} cannot be written ({})", path, opened.reason);
+    } else if (opened.outcome != SqliteFile::Outcome::Ok) {
         Log::Error(fmt::format("prefs: cannot use store file {} ({}); keeping preferences in memory "
                                "only, they will not be saved",
                                path, opened.reason));
+        store.m_saveProblem = fmt::format("{} cannot be used ({})", path, opened.reason);
         return store;
     }
 
@@ -636,6 +814,10 @@ PreferenceStore PreferenceStore::OpenFile(const std::string& path) {
     }
     store.m_count = store.m_slots.size();
     store.m_file = std::move(opened.file);
+    if (store.m_file) {
+        store.m_checkpointAtFrames = kCheckpointLogBytes / store.m_file->FrameBytes();
+    }
+    store.m_lastCheckpointMs = SteadyMs();
     return store;
 }
 
@@ -658,6 +840,7 @@ PreferenceStore::Slot& PreferenceStore::Touch(std::string_view key) {
         it->second.dirty = true;
         ++m_dirtyCount;
     }
+    m_unsavedWrites = m_unsavedWrites || (!m_file && m_wantsFile);
     return it->second;
 }
 
@@ -724,6 +907,7 @@ bool PreferenceStore::DeleteKey(std::string_view key) {
     --m_count;
     if (!m_file) {
         m_slots.erase(it);
+        m_unsavedWrites = m_unsavedWrites || m_wantsFile;
         return true;
     }
     // Kept as a tombstone until the commit removes the row.
@@ -742,6 +926,7 @@ void PreferenceStore::DeleteAll() {
     m_count = 0;
     m_dirtyCount = 0;
     m_deleteAllPending = m_file != nullptr;
+    m_unsavedWrites = m_unsavedWrites || (!m_file && m_wantsFile);
 }
 
 std::size_t PreferenceStore::Count() const { return m_count; }
@@ -757,16 +942,30 @@ std::vector<std::pair<std::string, PrefValue>> PreferenceStore::Entries() const 
     return out;
 }
 
-bool PreferenceStore::HasPendingChanges() const { return m_dirtyCount > 0 || m_deleteAllPending; }
+bool PreferenceStore::HasPendingChanges() const {
+    return m_dirtyCount > 0 || m_deleteAllPending || m_unsavedWrites;
+}
 
 bool PreferenceStore::IsPersistent() const { return m_file != nullptr; }
 
-bool PreferenceStore::Commit() {
-    if (!m_file || !HasPendingChanges()) {
+bool PreferenceStore::Commit(int lockWaitMs) {
+    if (!m_file) {
+        return !m_unsavedWrites;
+    }
+    if (!HasPendingChanges()) {
         return true;
     }
     std::string error;
-    if (!m_file->Write(m_deleteAllPending, m_slots, error)) {
+    int rc = SQLITE_OK;
+    bool written = m_file->Write(m_deleteAllPending, m_slots, lockWaitMs, error, rc);
+    if (!written && IsDamage(rc)) {
+        ReplaceDamagedFile(error);
+        if (!m_file) {
+            return false;
+        }
+        written = m_file->Write(m_deleteAllPending, m_slots, lockWaitMs, error, rc);
+    }
+    if (!written) {
         if (m_failedCommits % kRepeatFailureEvery == 0) {
             Log::Error(fmt::format("prefs: cannot save changes to {} ({}); keeping {} pending for the "
                                    "next commit{}",
@@ -778,6 +977,7 @@ bool PreferenceStore::Commit() {
                                        : std::string()));
         }
         ++m_failedCommits;
+        m_saveProblem = fmt::format("cannot save to {} ({})", m_path, error);
         return false;
     }
     for (auto it = m_slots.begin(); it != m_slots.end();) {
@@ -790,24 +990,99 @@ bool PreferenceStore::Commit() {
     }
     m_dirtyCount = 0;
     m_deleteAllPending = false;
+    m_saveProblem.clear();
     if (m_failedCommits > 0) {
         Log::Info(fmt::format("prefs: saved to {} again after {} failed attempts", m_path, m_failedCommits));
         m_failedCommits = 0;
     }
+    CheckpointIfDue();
     return true;
+}
+
+void PreferenceStore::ReplaceDamagedFile(const std::string& reason) {
+    m_file->AbandonOnClose();
+    m_file.reset();
+    std::string aside;
+    std::string error;
+    SqliteFile::Opened opened;
+    if (!MoveAside(m_path, aside, error)) {
+        Log::Error(fmt::format("prefs: store file {} turned out damaged at a save ({}) and could not be set "
+                               "aside ({}); keeping preferences in memory only, they will not be saved",
+                               m_path, reason, error));
+    } else {
+        opened = SqliteFile::Open(m_path);
+        if (opened.outcome == SqliteFile::Outcome::Ok) {
+            Log::Error(fmt::format("prefs: store file {} turned out damaged at a save ({}); moved it to {} "
+                                   "and saved the current values to a fresh store",
+                                   m_path, reason, aside));
+        } else {
+            Log::Error(fmt::format("prefs: store file {} turned out damaged at a save ({}); moved it to {} "
+                                   "but cannot start a fresh store ({}); keeping preferences in memory "
+                                   "only, they will not be saved",
+                                   m_path, reason, aside, opened.reason));
+        }
+        m_setAsidePath = aside;
+    }
+    // The fresh file (if any) gets every present value; deleted keys have no
+    // row to remove there.
+    m_dirtyCount = 0;
+    m_deleteAllPending = false;
+    for (auto it = m_slots.begin(); it != m_slots.end();) {
+        if (!it->second.present) {
+            it = m_slots.erase(it);
+            continue;
+        }
+        it->second.dirty = opened.outcome == SqliteFile::Outcome::Ok;
+        m_dirtyCount += it->second.dirty ? 1 : 0;
+        ++it;
+    }
+    if (opened.outcome != SqliteFile::Outcome::Ok) {
+        m_unsavedWrites = true;
+        m_saveProblem = fmt::format("{} is damaged and no fresh store could replace it", m_path);
+        return;
+    }
+    m_file = std::move(opened.file);
+    m_checkpointAtFrames = kCheckpointLogBytes / m_file->FrameBytes();
+}
+
+// Right after a commit, the moment a frame has just been saved: a passive
+// checkpoint never waits for anyone, and once it has copied every frame the
+// next commit starts the log file over from its beginning.
+void PreferenceStore::CheckpointIfDue() {
+    const std::int64_t now = SteadyMs();
+    const long frames = m_file->LogFrames();
+    if (frames < m_checkpointAtFrames && now - m_lastCheckpointMs < kCheckpointEverySeconds * 1000L) {
+        return;
+    }
+    m_lastCheckpointMs = now;
+    std::string error;
+    bool complete = false;
+    if (!m_file->Checkpoint(false, 0, error, &complete)) {
+        Log::Warning(fmt::format("prefs: cannot checkpoint {} ({})", m_path, error));
+    }
+    // A reader of another process may hold part of the log; try again once
+    // it has grown by as much again.
+    const long step = kCheckpointLogBytes / m_file->FrameBytes();
+    m_checkpointAtFrames = complete ? step : frames + step;
 }
 
 bool PreferenceStore::Checkpoint() {
     if (!m_file) {
-        return true;
+        return !m_unsavedWrites;
     }
-    const bool committed = Commit();
-    std::string error;
-    if (!m_file->Checkpoint(error)) {
-        Log::Warning(fmt::format("prefs: cannot checkpoint {} ({})", m_path, error));
+    if (!Commit(kQuitLockWaitMs)) {
+        // Whatever holds the lock would hold up the checkpoint as well.
         return false;
     }
-    return committed;
+    if (!m_file) {
+        return !m_unsavedWrites;
+    }
+    std::string error;
+    if (!m_file->Checkpoint(true, kQuitLockWaitMs, error)) {
+        Log::Warning(fmt::format("prefs: cannot checkpoint {} ({})", m_path, error));
+    }
+    m_lastCheckpointMs = SteadyMs();
+    return true;
 }
 
 } // namespace engine

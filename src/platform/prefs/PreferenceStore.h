@@ -39,9 +39,12 @@ public:
     static PreferenceStore InMemory();
 
     // Opens (or creates) the store file at `path`. Never fails: a file that is
-    // damaged or not a store is moved aside and replaced by a fresh one, and
-    // when no file can be used at all the store falls back to memory. Either
-    // case is reported through Log::Error.
+    // damaged or not a store is moved aside and replaced by a fresh one. A
+    // file that cannot be written (no permission, a read-only folder) is left
+    // exactly as it is: its values are read when they can be and the store
+    // keeps changes in memory only (ReadOnly()); when nothing can be read
+    // either, the store starts empty in memory. Every such case is reported
+    // through Log::Error and SaveProblem().
     static PreferenceStore OpenFile(const std::string& path);
 
     PreferenceStore(PreferenceStore&&) noexcept;
@@ -72,18 +75,38 @@ public:
     // Every entry, sorted by key.
     std::vector<std::pair<std::string, PrefValue>> Entries() const;
 
+    // How long a commit waits for another process that holds the file's
+    // lock: a frame's commit barely waits (the next frame retries), the
+    // commit at focus loss and quit waits a few seconds.
+    static constexpr int kFrameLockWaitMs = 5;
+    static constexpr int kQuitLockWaitMs = 3000;
+    // The write-ahead log is folded into the main file after a commit once
+    // it holds this much, or this long after the last time.
+    static constexpr long kCheckpointLogBytes = 2L << 20;
+    static constexpr int kCheckpointEverySeconds = 60;
+
     // Writes every change since the last successful commit in one
     // transaction. Returns at once when nothing changed. On failure the error
     // is logged (once per run of failures) and the changes stay pending for
-    // the next call; it never throws. True when nothing is left pending.
-    bool Commit();
-    // Commit() and then fold the write-ahead log into the main file; for
-    // focus loss and quit, never per frame.
+    // the next call; it never throws. A file found damaged at a commit is set
+    // aside like a damaged file at opening, and the current values go to a
+    // fresh file. True when nothing is left pending; false for a store that
+    // holds changes it cannot save (ReadOnly() or fallen back to memory).
+    bool Commit(int lockWaitMs = kFrameLockWaitMs);
+    // Commit() waiting up to kQuitLockWaitMs for the lock, then fold the
+    // write-ahead log into the main file; for focus loss and quit.
     bool Checkpoint();
     bool HasPendingChanges() const;
 
     // False for InMemory() and for a file store that fell back to memory.
     bool IsPersistent() const;
+    // A file store whose file was read but cannot be written: changes stay
+    // in memory.
+    bool ReadOnly() const { return m_readOnly; }
+    // Why changes are not reaching the file: it could not be opened for
+    // writing, or the last commit failed ("database is locked"). Empty while
+    // everything is being saved, and always for InMemory().
+    const std::string& SaveProblem() const { return m_saveProblem; }
     // The path given to OpenFile(), empty for InMemory().
     const std::string& Path() const { return m_path; }
     // Whether OpenFile() found a damaged file and moved it aside.
@@ -104,6 +127,10 @@ private:
     PreferenceStore();
     Slot& Touch(std::string_view key);
     const Slot* FindSlot(std::string_view key) const;
+    // Moves a file found damaged at a commit aside and opens a fresh one that
+    // every present value is written to by the next commit.
+    void ReplaceDamagedFile(const std::string& reason);
+    void CheckpointIfDue();
 
     Map m_slots;
     std::size_t m_count = 0;      // present slots
@@ -113,6 +140,12 @@ private:
     std::string m_setAsidePath;
     std::unique_ptr<SqliteFile> m_file; // null: memory only
     int m_failedCommits = 0;      // current run of failed commits
+    bool m_wantsFile = false;     // OpenFile() was asked for a file
+    bool m_readOnly = false;
+    bool m_unsavedWrites = false; // written to while no file takes the writes
+    std::string m_saveProblem;
+    long m_checkpointAtFrames = 0; // log frames that call for a checkpoint
+    std::int64_t m_lastCheckpointMs = 0; // steady clock
 };
 
 } // namespace engine

@@ -14,7 +14,10 @@
 #include <limits>
 #include <sstream>
 
+#include <chrono>
 #include <csignal>
+#include <grp.h>
+#include <thread>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -72,6 +75,53 @@ void RunSql(const std::string& path, const std::string& sql) {
     sqlite3_free(msg);
     sqlite3_close(db);
 }
+
+// The root page of a table or index, read with a plain SQLite connection.
+int RootPage(const std::string& path, const std::string& name) {
+    sqlite3* db = nullptr;
+    int page = 0;
+    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = ?1", -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(stmt) == SQLITE_ROW) {
+            page = sqlite3_column_int(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return page;
+}
+
+// Runs `body` in a child process as an unprivileged user that owns nothing
+// here, so that file permissions hold even for a test run as root. The
+// child's exit status: 0 when every check of `body` held, else the number of
+// the check that failed (printed with its reason on standard error).
+constexpr uid_t kOtherUser = 65534;
+int AsOtherUser(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(kOtherUser, kOtherUser, kOtherUser) != 0 ||
+                                 ::setresuid(kOtherUser, kOtherUser, kOtherUser) != 0)) {
+            ::_exit(100);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+#define CHILD_CHECK(n, cond)                                                                       \
+    do {                                                                                           \
+        if (!(cond)) {                                                                             \
+            std::fprintf(stderr, "check %d failed: %s\n", n, #cond);                                \
+            return n;                                                                              \
+        }                                                                                          \
+    } while (0)
 
 std::vector<std::string> ErrorsLogged() {
     std::vector<std::string> out;
@@ -343,21 +393,31 @@ TEST_F(PrefsTest, CommitWithNothingChangedDoesNotTouchTheFile) {
     EXPECT_GT(fs::file_size(StorePath() + "-wal"), walSize);
 }
 
-// Commits must never run SQLite's automatic checkpoint (it stalls the frame
-// that triggers it); Checkpoint() is where the log is folded in.
-TEST_F(PrefsTest, CommitsNeverCheckpointButCheckpointDoes) {
+// An hour of frames that each save a little keeps the write-ahead log small:
+// the store folds it in on its own after commits, without SQLite's automatic
+// checkpoint (which would stall whichever frame triggers it).
+TEST_F(PrefsTest, AnHourOfSavedFramesKeepsTheLogSmall) {
     PreferenceStore store = PreferenceStore::OpenFile(StorePath());
-    constexpr int kFrames = 1200; // past SQLite's default of 1000 pages
+    // Each of these commits appends a page or more to the log: unchecked,
+    // the log would pass 25 MB.
+    constexpr int kFrames = 6000;
+    std::uintmax_t largest = 0;
     for (int i = 0; i < kFrames; ++i) {
-        store.SetInt("frame", i);
+        store.SetString("Gold", fmt::format("{}", 1500 + i * 37));
+        store.SetInt(fmt::format("k{}", i % 7), i);
         ASSERT_TRUE(store.Commit());
+        if (i % 50 == 0) {
+            largest = std::max(largest, fs::file_size(StorePath() + "-wal"));
+        }
     }
-    // Each commit appends at least one page frame to the log; an automatic
-    // checkpoint would have restarted it well before this size.
-    EXPECT_GE(fs::file_size(StorePath() + "-wal"), std::uintmax_t{kFrames} * 4096u);
+    largest = std::max(largest, fs::file_size(StorePath() + "-wal"));
+    EXPECT_LT(largest, std::uintmax_t{4} << 20);
+    EXPECT_GT(largest, 0u);
     EXPECT_TRUE(store.Checkpoint());
     EXPECT_EQ(fs::file_size(StorePath() + "-wal"), 0u);
-    EXPECT_EQ(PreferenceStore::OpenFile(StorePath()).GetInt("frame"), kFrames - 1);
+    EXPECT_EQ(PreferenceStore::OpenFile(StorePath()).GetString("Gold"),
+              fmt::format("{}", 1500 + (kFrames - 1) * 37));
+    EXPECT_TRUE(ErrorsLogged().empty());
 }
 
 TEST_F(PrefsTest, FailedCommitKeepsChangesForTheNextOne) {
@@ -388,6 +448,42 @@ TEST_F(PrefsTest, FailedCommitKeepsChangesForTheNextOne) {
     PreferenceStore reader = PreferenceStore::OpenFile(StorePath());
     EXPECT_FALSE(reader.HasKey("kept"));
     EXPECT_EQ(reader.GetString("after"), "x");
+}
+
+// Another process holding the store's lock: a frame's commit gives up at
+// once and the next frame retries; the quit waits for a lock that goes away
+// and, when it stays, says that the changes are not saved.
+TEST_F(PrefsTest, QuitWaitsForAnotherProcessesLockAndSaysWhenItStays) {
+    PreferenceStore store = PreferenceStore::OpenFile(StorePath());
+    store.SetInt("kept", 1);
+    ASSERT_TRUE(store.Commit());
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(StorePath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.SetInt("kept", 2);
+    EXPECT_FALSE(store.Commit());
+    EXPECT_NE(store.SaveProblem().find("locked"), std::string::npos) << store.SaveProblem();
+
+    // Released while the quit waits: everything is saved.
+    std::thread releaser([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    EXPECT_TRUE(store.Checkpoint());
+    releaser.join();
+    EXPECT_FALSE(store.HasPendingChanges());
+    EXPECT_TRUE(store.SaveProblem().empty()) << store.SaveProblem();
+
+    // Held through the quit: the quit reports that the change is not saved.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.SetInt("kept", 3);
+    EXPECT_FALSE(store.Checkpoint());
+    EXPECT_TRUE(store.HasPendingChanges());
+    EXPECT_NE(store.SaveProblem().find("locked"), std::string::npos) << store.SaveProblem();
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(PreferenceStore::OpenFile(StorePath()).GetInt("kept"), 2);
 }
 
 // A full disk, played by a file size limit in a child process so that the
@@ -560,6 +656,81 @@ const DamageCase kDamageCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, PrefsDamageTest, ::testing::ValuesIn(kDamageCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Changes, inside the file, the key index's copy of `key` (its last letter),
+// so that the index no longer matches the table while every page stays well
+// formed.
+void DamageKeyIndex(const std::string& path, const std::string& key) {
+    const int page = RootPage(path, "sqlite_autoindex_prefs_1");
+    ASSERT_GT(page, 0);
+    std::string bytes = ReadBytes(path);
+    const std::size_t from = static_cast<std::size_t>(page - 1) * 4096;
+    const std::size_t at = bytes.find(key, from);
+    ASSERT_TRUE(at != std::string::npos && at < from + 4096);
+    bytes[at + key.size() - 1] = 'x';
+    WriteBytes(path, bytes);
+}
+
+// A damaged key index would make each write of a key add a second row, and
+// the oldest would win at the next start: gold played up comes back as it was.
+TEST_F(PrefsTest, GoldPlayedOnAStoreWithADamagedKeyIndexComesBack) {
+    {
+        PreferenceStore store = PreferenceStore::OpenFile(StorePath());
+        store.SetString("Gold", "100");
+        store.SetInt("Grade", 3);
+        ASSERT_TRUE(store.Checkpoint());
+    }
+    DamageKeyIndex(StorePath(), "Gold");
+    const std::string damaged = ReadBytes(StorePath());
+    {
+        PreferenceStore store = PreferenceStore::OpenFile(StorePath());
+        EXPECT_TRUE(store.RecoveredFromCorruption());
+        const auto errors = ErrorsLogged();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("integrity check"), std::string::npos) << errors[0];
+        EXPECT_EQ(ReadBytes(store.SetAsidePath()), damaged);
+        store.SetString("Gold", "5100");
+        ASSERT_TRUE(store.Commit());
+    }
+    EXPECT_EQ(PreferenceStore::OpenFile(StorePath()).GetString("Gold"), "5100");
+}
+
+// A file that turns out damaged only at a save: set aside like a damaged file
+// at opening, and the game goes on saving on a fresh file with every current
+// value.
+TEST_F(PrefsTest, AStoreDamagedDuringPlayIsSetAsideAndTheCurrentValuesSaved) {
+    PreferenceStore store = PreferenceStore::OpenFile(StorePath());
+    store.SetString("Gold", "100");
+    store.SetInt("Grade", 3);
+    store.SetInt("gone", 1);
+    ASSERT_TRUE(store.Checkpoint());
+    store.DeleteKey("gone");
+    // Another connection's write makes the store read its pages from the
+    // disk again at its next commit; then the table's page is overwritten.
+    RunSql(StorePath(), "INSERT INTO prefs VALUES('other', 0, 1, NULL, NULL); PRAGMA wal_checkpoint(TRUNCATE);");
+    const int page = RootPage(StorePath(), "prefs");
+    ASSERT_GT(page, 0);
+    std::string bytes = ReadBytes(StorePath());
+    bytes.replace(static_cast<std::size_t>(page - 1) * 4096, 4096, std::string(4096, '\xff'));
+    WriteBytes(StorePath(), bytes);
+
+    store.SetString("Gold", "5100");
+    EXPECT_TRUE(store.Commit());
+    EXPECT_TRUE(store.RecoveredFromCorruption());
+    const auto errors = ErrorsLogged();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(store.SetAsidePath()), std::string::npos) << errors[0];
+    EXPECT_EQ(ReadBytes(store.SetAsidePath()), bytes);
+    EXPECT_TRUE(store.SaveProblem().empty());
+
+    store.SetInt("Grade", 4);
+    EXPECT_TRUE(store.Commit());
+    PreferenceStore again = PreferenceStore::OpenFile(StorePath());
+    EXPECT_FALSE(again.RecoveredFromCorruption());
+    EXPECT_EQ(again.GetString("Gold"), "5100");
+    EXPECT_EQ(again.GetInt("Grade"), 4);
+    EXPECT_FALSE(again.HasKey("gone"));
+}
+
 TEST_F(PrefsTest, ASecondDamagedFileNeverOverwritesTheFirst) {
     const std::string path = StorePath();
     const std::string first = Garbage(3000, 10);
@@ -589,52 +760,133 @@ TEST_F(PrefsTest, ASecondDamagedFileNeverOverwritesTheFirst) {
     EXPECT_EQ(ErrorsLogged().size(), 2u);
 }
 
-// --- No usable place for the file -----------------------------------------
+// --- A file or folder this user cannot write ---------------------------------
 
+// Where the store lives and what this user may do there; `make` prepares it
+// (as the test's own user) and returns the store path.
 struct UnwritableCase {
     const char* name;
-    // Returns the store path to try, or empty to skip (root writes anywhere).
     std::function<std::string(const TempDir&)> make;
+    bool savedValuesReadable; // the store file exists and this user can read it
     friend void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
 };
 
+// A store holding Gold = "5100", written as the test's own user.
+std::string SavedStore(const std::string& dir, mode_t mode) {
+    const std::string path = dir + "/prefs.db";
+    {
+        PreferenceStore store = PreferenceStore::OpenFile(path);
+        store.SetString("Gold", "5100");
+        store.Checkpoint();
+    }
+    ::chmod(path.c_str(), mode);
+    return path;
+}
+
+std::string Folder(const TempDir& d, const char* name) {
+    ::chmod(d.Path().c_str(), 0755);
+    const std::string dir = d.File(name);
+    fs::create_directory(dir);
+    ::chmod(dir.c_str(), 0755);
+    return dir;
+}
+
+// The folder becomes the other user's own (when the test runs as that user
+// already, it is).
+std::string GiveAway(const std::string& dir) {
+    if (::geteuid() == 0) {
+        (void)::chown(dir.c_str(), kOtherUser, kOtherUser);
+    }
+    return dir;
+}
+
+// The other user may read the folder but not write it (root's 0755 folder is
+// that already).
+std::string Seal(const std::string& dir) {
+    if (::geteuid() != 0) {
+        ::chmod(dir.c_str(), 0555);
+    }
+    return dir;
+}
+
 class PrefsUnwritableTest : public PrefsTest, public ::testing::WithParamInterface<UnwritableCase> {};
 
-TEST_P(PrefsUnwritableTest, FallsBackToMemoryWithAnError) {
+TEST_P(PrefsUnwritableTest, ProgressIsNeitherWipedNorSilentlyLost) {
     const std::string path = GetParam().make(m_dir);
-    if (path.empty()) {
-        GTEST_SKIP() << "this user can write to a read-only folder";
-    }
-    PreferenceStore store = PreferenceStore::OpenFile(path);
-    EXPECT_FALSE(store.IsPersistent());
-    EXPECT_FALSE(store.RecoveredFromCorruption());
-    const auto errors = ErrorsLogged();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find(path), std::string::npos) << errors[0];
+    const std::string dir = fs::path(path).parent_path().string();
+    const bool existed = fs::exists(path);
+    const std::string bytes = existed && fs::is_regular_file(path) ? ReadBytes(path) : std::string();
+    const bool readable = GetParam().savedValuesReadable;
 
-    store.SetInt("still", 1);
-    EXPECT_EQ(store.GetInt("still"), 1);
-    EXPECT_TRUE(store.Commit());
-    EXPECT_FALSE(fs::exists(path));
+    const int failed = AsOtherUser([&] {
+        PreferenceStore store = PreferenceStore::OpenFile(path);
+        CHILD_CHECK(1, !store.IsPersistent());
+        CHILD_CHECK(2, !store.RecoveredFromCorruption());
+        CHILD_CHECK(3, store.ReadOnly() == readable);
+        CHILD_CHECK(4, store.GetString("Gold") == (readable ? std::optional<std::string>("5100") : std::nullopt));
+        const auto errors = ErrorsLogged();
+        CHILD_CHECK(5, errors.size() == 1u && errors[0].find(path) != std::string::npos);
+        CHILD_CHECK(6, store.SaveProblem().find(path) != std::string::npos);
+        // Play goes on in memory, and nothing claims to be saved.
+        CHILD_CHECK(7, store.Commit());
+        store.SetString("Gold", "9000");
+        CHILD_CHECK(8, store.GetString("Gold") == "9000");
+        CHILD_CHECK(9, !store.Commit());
+        CHILD_CHECK(10, !store.Checkpoint());
+        CHILD_CHECK(11, store.HasPendingChanges());
+        return 0;
+    });
+    EXPECT_EQ(failed, 0) << "check that failed in the child";
+
+    // The file and its folder are exactly as they were.
+    EXPECT_EQ(fs::exists(path), existed);
+    if (!bytes.empty()) {
+        EXPECT_EQ(ReadBytes(path), bytes);
+    }
+    if (fs::is_directory(dir)) {
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
+        }
+    }
 }
 
 const UnwritableCase kUnwritableCases[] = {
-    {"MissingFolder", [](const TempDir& d) { return d.File("no/such/folder/prefs.db"); }},
+    {"MissingFolder", [](const TempDir& d) { return Seal(Folder(d, "x")) + "/no/such/prefs.db"; }, false},
     {"FolderIsAFile",
      [](const TempDir& d) {
-         WriteBytes(d.File("plain"), "x");
-         return d.File("plain/prefs.db");
-     }},
-    {"ReadOnlyFolder",
+         const std::string dir = Folder(d, "x");
+         WriteBytes(dir + "/plain", "x");
+         return Seal(dir) + "/plain/prefs.db";
+     },
+     false},
+    {"ReadOnlyFolder", [](const TempDir& d) { return Seal(Folder(d, "ro")) + "/prefs.db"; }, false},
+    // A saved game in a folder this user can read but not write.
+    {"ReadOnlyFolderWithASavedGame",
      [](const TempDir& d) {
-         const std::string dir = d.File("ro");
-         fs::create_directory(dir);
-         ::chmod(dir.c_str(), 0500);
-         if (::access(dir.c_str(), W_OK) == 0) {
-             return std::string();
-         }
-         return dir + "/prefs.db";
-     }},
+         const std::string dir = Folder(d, "ro");
+         const std::string path = SavedStore(dir, 0644);
+         Seal(dir);
+         return path;
+     },
+     true},
+    // The player's own folder; a store file they may read but not write.
+    {"ReadOnlyStoreFile",
+     [](const TempDir& d) {
+         const std::string dir = Folder(d, "home");
+         const std::string path = SavedStore(dir, 0444);
+         GiveAway(dir);
+         return path;
+     },
+     true},
+    // The player's own folder; a store file they may not even read.
+    {"UnreadableStoreFile",
+     [](const TempDir& d) {
+         const std::string dir = Folder(d, "home");
+         const std::string path = SavedStore(dir, ::geteuid() == 0 ? 0600 : 0000);
+         GiveAway(dir);
+         return path;
+     },
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, PrefsUnwritableTest, ::testing::ValuesIn(kUnwritableCases),
