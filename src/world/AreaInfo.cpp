@@ -16,16 +16,70 @@
 #include "world/WorldMgr.h"
 #include "world/UnlockStateSave.h"
 
-AreaInfo::AreaInfo(const RefArea* _refArea) : m_refArea(_refArea) {
-    std::vector<LineProxy> saved;
+namespace {
+
+// Far beyond any point of the map (a drawing records only points on it).
+constexpr float MAX_COORDINATE = 10000.0f;
+
+bool InRange(const std::vector<engine::Vector3>& list) {
+    for (const engine::Vector3& v : list)
+        for (float c : {v.x, v.y, v.z})
+            if (!std::isfinite(c) || std::fabs(c) > MAX_COORDINATE) return false;
+    return true;
+}
+
+}  // namespace
+
+std::vector<LineProxy> AreaInfo::ReadSavedLines() const {
+    const std::string key = SaveKey(LINE_LIST);
+    const std::string text = LocalSave::GetString(key, "");
+    if (text.empty()) return {};
+    std::string why;
+    nlohmann::ordered_json j;
     try {
-        saved = LocalSave::GetList<LineProxy>(SaveKey(LINE_LIST));
+        j = nlohmann::ordered_json::parse(text);
+        if (!j.is_object() || !j.contains("target") || !j.at("target").is_array()) why = "no \"target\" list";
     } catch (const nlohmann::json::exception& e) {
-        // Unreadable routes must not stop the game from starting; the area
-        // starts without them.
-        engine::Log::Error(fmt::format("{} unreadable, no routes loaded: {}", SaveKey(LINE_LIST), e.what()));
-        saved.clear();
+        why = e.what();
     }
+    if (!why.empty()) {
+        // Nothing in it can be trusted, but it is the player's: it is kept
+        // aside, since the next write of the route list replaces this key.
+        const std::string aside = SaveKey(LINE_LIST_UNREADABLE);
+        LocalSave::SetString(aside, text);
+        engine::Log::Error(fmt::format("{} unreadable, no routes loaded, the text is kept as {}: {}", key, aside, why));
+        return {};
+    }
+    std::vector<LineProxy> records;
+    int number = 0;
+    for (const auto& item : j.at("target")) {
+        ++number;
+        try {
+            records.push_back(item.get<LineProxy>());
+        } catch (const nlohmann::json::exception& e) {
+            engine::Log::Warning(fmt::format("{} record {} unreadable, dropped: {}", key, number, e.what()));
+        }
+    }
+    return records;
+}
+
+std::string AreaInfo::WhyNotFlyable(const LineProxy& record) const {
+    if (record.areaIndex != Index()) return fmt::format("names area {}", record.areaIndex);
+    const AirportInfo* start = GetAirportByIndex(record.startIndex);
+    const AirportInfo* finish = GetAirportByIndex(record.finishIndex);
+    // The area table changed since the route was drawn: there is no airport to fly to.
+    if (!start || !finish) return "names an airport outside the area";
+    if (start == finish) return "joins an airport to itself";
+    if (start->State() != UnlockState::Unlock || finish->State() != UnlockState::Unlock)
+        return "names an airport that is not owned";
+    if (record.points.size() < 2) return "has fewer than two points";
+    if (!InRange(record.points) || !InRange(record.dotPosList) || !InRange(record.dotEulerList))
+        return "has a coordinate that is not finite or out of range";
+    return {};
+}
+
+AreaInfo::AreaInfo(const RefArea* _refArea) : m_refArea(_refArea) {
+    std::vector<LineProxy> saved = ReadSavedLines();
 
     m_state = ReadUnlockState(SaveKey(UNLOCK_STATE));
 
@@ -42,15 +96,15 @@ AreaInfo::AreaInfo(const RefArea* _refArea) : m_refArea(_refArea) {
 
     if (!saved.empty()) {
         for (LineProxy& record : saved) {
-            AirportInfo* start = GetAirportByIndex(record.startIndex);
-            AirportInfo* finish = GetAirportByIndex(record.finishIndex);
-            if (!start || !finish) {
-                // The area table changed since the route was drawn: there is
-                // no airport to fly to, so the route is dropped.
-                engine::Log::Warning(fmt::format("{} route {}-{} names an airport outside the area, dropped",
-                                                 SaveKey(LINE_LIST), record.startIndex, record.finishIndex));
+            // Each record stands alone: one that cannot fly is dropped, the
+            // others are kept.
+            if (const std::string why = WhyNotFlyable(record); !why.empty()) {
+                engine::Log::Warning(fmt::format("{} route {}-{} {}, dropped", SaveKey(LINE_LIST), record.startIndex,
+                                                 record.finishIndex, why));
                 continue;
             }
+            AirportInfo* start = GetAirportByIndex(record.startIndex);
+            AirportInfo* finish = GetAirportByIndex(record.finishIndex);
             auto line = std::make_unique<LineProxy>(std::move(record));
             line->RebuildLine(start, finish);
             lineList.push_back(std::move(line));

@@ -20,6 +20,8 @@ public:
     // Save-key names under "Area_<index>_<name>".
     static constexpr std::string_view UNLOCK_STATE = "UNLOCK_STATE";
     static constexpr std::string_view LINE_LIST = "LINE_LIST";
+    // Where a route list that cannot be read at all is kept aside.
+    static constexpr std::string_view LINE_LIST_UNREADABLE = "LINE_LIST_UNREADABLE";
     // Points of one airport in the completion figure: one for owning it, one per level.
     static constexpr int AIRPORT_POINTS = 26;
 
@@ -74,6 +76,14 @@ public:
     ModelEvent<> refreshWorldUI;
 
 private:
+    // The saved route records that can be read, one by one; each unreadable
+    // one is logged and dropped. Text that is no route list at all is kept
+    // aside under LINE_LIST_UNREADABLE.
+    std::vector<LineProxy> ReadSavedLines() const;
+    // Why a saved record cannot fly here (empty when it can): another area,
+    // an airport outside this one or not owned, both ends the same airport,
+    // fewer than two points, a coordinate that is not finite or far off the map.
+    std::string WhyNotFlyable(const LineProxy& record) const;
     void CheckAirportNew();
     int GetTotalLevel() const;
 

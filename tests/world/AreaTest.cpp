@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "WorldFixture.h"
 #include "core/LocalSave.h"
 #include "ui/MsgTipWindow.h"
@@ -198,6 +200,7 @@ TEST_F(AreaTest, ClearingAnAirportStopsItsRoutesAndTheirIncome) {
 
 TEST_F(AreaTest, RoutesAreWrittenAsSoonAsTheyAreDrawnOrClearedAndComeBackInOrder) {
     Start();
+    for (int n = 2; n <= 5; ++n) Airport(n).SetState(U);
     Draw(1, 1, 2, {{0, 0, 0}, {0, 0, 50}});
     const std::string one = store.GetString("Area_1_LINE_LIST").value_or("");
     EXPECT_EQ(one.rfind(R"({"target":[{"points":[{"x":0.0,"y":0.0,"z":0.0})", 0), 0u) << one;
@@ -228,24 +231,82 @@ TEST_F(AreaTest, RoutesAreWrittenAsSoonAsTheyAreDrawnOrClearedAndComeBackInOrder
     EXPECT_DOUBLE_EQ(World().SecondIncome(), income);
 }
 
-TEST_F(AreaTest, ReadingBackRoutesRepairsTheNewMarkersAndDropsWhatCannotFly) {
-    store.SetString("Area_1_LINE_LIST",
-                    R"({"target":[{"points":[{"x":0,"y":0,"z":0},{"x":0,"y":0,"z":5}],"startIndex":1,"finishIndex":7,)"
-                    R"("areaIndex":1},{"points":[{"x":0,"y":0,"z":0},{"x":0,"y":0,"z":5}],"startIndex":4,)"
-                    R"("finishIndex":2,"areaIndex":1}]})");
-    store.SetString("Area_2_LINE_LIST", "{\"target\":[{\"points\":");
+// A damaged saved route list: every record that can fly comes back, each one
+// that cannot is dropped with its own log line, and text that is no route
+// list at all is kept aside instead of being overwritten by the next save.
+TEST_F(AreaTest, ADamagedRouteListKeepsEveryRouteThatCanFlyAndDropsEachOtherWithALogLine) {
+    for (int n = 2; n <= 4; ++n) store.SetString(fmt::format("Airport_1_{}_UNLOCK_STATE", n), "Unlock");
+    store.SetString("Area_2_UNLOCK_STATE", "Unlock");
+    store.SetString("Airport_2_7_UNLOCK_STATE", "Unlock");
+    const auto record = [](int area, int from, int to, const std::string& points) {
+        return fmt::format(R"({{"points":{},"startIndex":{},"finishIndex":{},"areaIndex":{}}})", points, from, to,
+                           area);
+    };
+    const std::string two = R"([{"x":0,"y":0,"z":0},{"x":0,"y":0,"z":5}])";
+    struct Case {
+        std::string record;
+        const char* log;  // null: kept
+    };
+    const Case cases[] = {
+        {record(1, 4, 2, two), nullptr},
+        {record(1, 1, 7, two), "Area_1_LINE_LIST route 1-7 names an airport outside the area, dropped"},
+        {record(1, 1, 5, two), "Area_1_LINE_LIST route 1-5 names an airport that is not owned, dropped"},
+        {record(1, 3, 3, two), "Area_1_LINE_LIST route 3-3 joins an airport to itself, dropped"},
+        {record(2, 6, 7, two), "Area_1_LINE_LIST route 6-7 names area 2, dropped"},
+        {record(1, 1, 3, R"([{"x":0,"y":0,"z":0}])"), "Area_1_LINE_LIST route 1-3 has fewer than two points, dropped"},
+        {record(1, 2, 3, R"([{"x":0,"y":0,"z":0},{"x":1e39,"y":0,"z":5}])"),
+         "Area_1_LINE_LIST route 2-3 has a coordinate that is not finite or out of range, dropped"},
+        {record(1, 2, 4, R"([{"x":0,"y":0,"z":0},{"x":20000,"y":0,"z":5}])"),
+         "Area_1_LINE_LIST route 2-4 has a coordinate that is not finite or out of range, dropped"},
+        {record(1, 1, 4, R"("abc")"), "Area_1_LINE_LIST record 9 unreadable, dropped"},
+        {record(1, 1, 3, two), nullptr},
+    };
+    std::string list = R"({"target":[)";
+    for (const Case& c : cases) list += (&c == cases ? "" : ",") + c.record;
+    store.SetString("Area_1_LINE_LIST", list + "]}");
+    const std::string malformed = "{\"target\":[{\"points\":";
+    store.SetString("Area_2_LINE_LIST", malformed);
+    store.SetString("Area_3_LINE_LIST", R"({"target":5})");
     Start();
-    ASSERT_EQ(Area(1).LineList().size(), 1u);
-    EXPECT_EQ(Area(1).LineList()[0]->startIndex, 4);
-    EXPECT_TRUE(Logged("Area_1_LINE_LIST route 1-7 names an airport outside the area, dropped"));
+
+    const auto& lines = Area(1).LineList();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]->startIndex, 4);
+    EXPECT_EQ(lines[1]->finishIndex, 3);
+    const auto logged = [](engine::LogLevel level, const std::string& start) {
+        for (const auto& l : engine::Log::Captured())
+            if (l.level == level && l.text.rfind(start, 0) == 0) return true;
+        return false;
+    };
+    for (const Case& c : cases) {
+        if (c.log) {
+            EXPECT_TRUE(logged(engine::LogLevel::Warning, c.log)) << c.log;
+        }
+    }
+    // The routes that fly clear their airports' new markers; a dropped one does not.
     EXPECT_FALSE(Airport(4).IsNew());
     EXPECT_FALSE(Airport(2).IsNew());
-    EXPECT_TRUE(Airport(3).IsNew());
+    EXPECT_FALSE(Airport(3).IsNew());
+    EXPECT_TRUE(Airport(5).IsNew());
+
+    // Unreadable as a whole: no routes, an error naming where the text is kept.
     EXPECT_TRUE(Area(2).LineList().empty());
-    bool unreadable = false;
-    for (const auto& l : engine::Log::Captured())
-        unreadable |= l.level == engine::LogLevel::Error && l.text.rfind("Area_2_LINE_LIST unreadable", 0) == 0;
-    EXPECT_TRUE(unreadable);
+    EXPECT_TRUE(Area(3).LineList().empty());
+    for (int area : {2, 3})
+        EXPECT_TRUE(logged(engine::LogLevel::Error,
+                           fmt::format("Area_{0}_LINE_LIST unreadable, no routes loaded, the text is kept as "
+                                       "Area_{0}_LINE_LIST_UNREADABLE",
+                                       area)))
+            << area;
+    Send::SendMsg(SendType::SaveGame);
+    EXPECT_EQ(store.GetString("Area_2_LINE_LIST_UNREADABLE"), malformed);
+    EXPECT_EQ(store.GetString("Area_3_LINE_LIST_UNREADABLE"), R"({"target":5})");
+    EXPECT_EQ(store.GetString("Area_2_LINE_LIST"), R"({"target":[]})");
+    // The next start reads the list written since and sets nothing aside again.
+    store.SetString("Area_2_LINE_LIST_UNREADABLE", "");
+    Restart();
+    EXPECT_EQ(store.GetString("Area_2_LINE_LIST_UNREADABLE"), "");
+    EXPECT_EQ(Area(1).LineList().size(), 2u);
 }
 
 TEST_F(AreaTest, PuttingAnAirportOnSaleByItsPlace) {
