@@ -236,6 +236,7 @@ TEST_F(FlightTest, PlanesOfOneRouteDoNotCrash) {
 }
 
 TEST_F(FlightTest, ARestartRebuildsTheRouteAndItsFirstPlaneFliesFinishToStart) {
+    Airport(2).SetState(UnlockState::Unlock);  // routes join owned airports
     Draw(1, 2, Straight({0, -1, 0}, {12, -1, 0}));
     Frames(FramesFor(2.0f));
     Send::SendMsg(SendType::SaveGame);
