@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -59,8 +60,22 @@ std::string PrepareDataDir(const std::string& requested, std::string& error) {
         error = "cannot find a folder for the save data; pass --data-dir DIR";
         return {};
     }
+    // Every folder made here is the owner's alone, like the files in it; a
+    // folder that already exists keeps its mode (the default one is ours).
+    std::vector<std::filesystem::path> missing;
+    for (std::filesystem::path p = std::filesystem::absolute(dir); !p.empty() && !std::filesystem::exists(p);
+         p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.parent_path()) break;
+    }
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    for (auto it = missing.rbegin(); it != missing.rend() && !ec; ++it) {
+        if (::mkdir(it->c_str(), 0700) == 0) {
+            ::chmod(it->c_str(), 0700);  // whatever the umask
+        } else if (errno != EEXIST) {
+            ec = std::error_code(errno, std::generic_category());
+        }
+    }
     if (ec || !std::filesystem::is_directory(dir)) {
         error = fmt::format("cannot create the data folder {}: {}", dir, ec ? ec.message() : "not a folder");
         return {};
@@ -68,6 +83,39 @@ std::string PrepareDataDir(const std::string& requested, std::string& error) {
     if (requested.empty()) ::chmod(dir.c_str(), 0700);
     return std::filesystem::absolute(dir).string();
 }
+
+namespace {
+
+// Texts from the store and the log as the dump can hold them: valid UTF-8
+// unchanged, every byte that is not part of it written as "\xNN".
+std::string DumpText(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        bool ok = len > 0 && i + len <= s.size();
+        for (size_t k = 1; ok && k < len; ++k) ok = (static_cast<unsigned char>(s[i + k]) & 0xC0) == 0x80;
+        if (ok && len > 1) {
+            // No overlong forms, no surrogates, nothing past U+10FFFF.
+            uint32_t cp = c & (0x7F >> len);
+            for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+            static constexpr uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+            ok = cp >= kMin[len] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+        }
+        if (!ok) {
+            out += fmt::format("\\x{:02x}", c);
+            ++i;
+            continue;
+        }
+        out.append(s.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
+}  // namespace
 
 GameHost::GameHost(const Options& options) : options_(options) {}
 
@@ -87,6 +135,12 @@ bool GameHost::Boot(std::string& error) {
     store_ = std::make_unique<engine::PreferenceStore>(
         engine::PreferenceStore::OpenFile((std::filesystem::path(dataDir_) / "prefs.sqlite").string()));
     LocalSave::SetStore(store_.get());
+    // Headless play that cannot be saved is refused at once; the window plays
+    // on from what could be read and says so on screen.
+    if (options_.headless && !store_->SaveProblem().empty()) {
+        error = "progress cannot be saved: " + store_->SaveProblem();
+        return false;
+    }
 
     engine::Resources::SetRoot(options_.resourcesDir);  // empty: the folder next to the binary
     if (options_.seed) engine::Random::InitState(*options_.seed);
@@ -120,7 +174,10 @@ bool GameHost::Boot(std::string& error) {
     RegisterCameraDump();
 
     // Every frame's writes reach the disk in one transaction at its end.
-    Engine::Get().AddSystem(engine::FramePhase::EndOfFrame, 100, [this] { store_->Commit(); });
+    Engine::Get().AddSystem(engine::FramePhase::EndOfFrame, 100, [this] {
+        store_->Commit();
+        ShowSaveProblem();
+    });
     Send::SetObserver([this](SendType t, MsgArgs) {
         const std::string_view name = SendTypeName(t);
         if (auto it = messageCounts_.find(name); it != messageCounts_.end()) ++it->second;
@@ -162,6 +219,20 @@ void GameHost::Frame(float dt) {
     Engine::Get().Step(dt);
 }
 
+void GameHost::ShowSaveProblem() {
+    const std::string& problem = store_->SaveProblem();
+    if (problem.empty()) {
+        saveProblemSince_ = -1.0;
+        return;
+    }
+    const double now = engine::Time::unscaledTime;
+    if (saveProblemSince_ < 0.0) saveProblemSince_ = now;
+    if (now - saveProblemSince_ < 1.0) return;
+    if (saveProblemShown_ >= saveProblemSince_ && now - saveProblemShown_ < 30.0) return;
+    saveProblemShown_ = now;
+    MsgTipWindow::Show("Progress is not being saved: " + problem);
+}
+
 void GameHost::FocusChanged(bool focus) {
     if (Launch* l = launch_.Get()) l->OnApplicationFocus(focus);
     if (!focus) store_->Checkpoint();
@@ -171,7 +242,10 @@ void GameHost::Quit() {
     if (quit_) return;
     quit_ = true;
     if (Launch* l = launch_.Get()) l->OnApplicationQuit();
-    store_->Checkpoint();
+    if (!store_->Checkpoint()) {
+        unsavedAtQuit_ = store_->SaveProblem().empty() ? "the last changes could not be saved" : store_->SaveProblem();
+        Log::Error("prefs: quitting with changes that are not saved: " + unsavedAtQuit_);
+    }
     engine::AnalyticsSink::Get().Close();
 }
 
@@ -187,14 +261,14 @@ nlohmann::ordered_json GameHost::Dump() const {
     ordered_json prefs = ordered_json::object();
     for (const auto& [key, value] : store_->Entries()) {
         switch (value.kind) {
-            case engine::PrefKind::Int: prefs[key] = value.i; break;
-            case engine::PrefKind::Float: prefs[key] = value.f; break;
-            case engine::PrefKind::String: prefs[key] = value.s; break;
+            case engine::PrefKind::Int: prefs[DumpText(key)] = value.i; break;
+            case engine::PrefKind::Float: prefs[DumpText(key)] = value.f; break;
+            case engine::PrefKind::String: prefs[DumpText(key)] = DumpText(value.s); break;
         }
     }
     d["prefs"] = std::move(prefs);
     ordered_json log = ordered_json::array();
-    for (const auto& line : Log::Captured()) log.push_back(line.Tagged());
+    for (const auto& line : Log::Captured()) log.push_back(DumpText(line.Tagged()));
     d["log"] = std::move(log);
     if (auto tip = MsgTipWindow::ShownText())
         d["tip"] = *tip;

@@ -33,6 +33,8 @@ public:
     void FocusChanged(bool focus);
     void Quit();
     bool HasQuit() const { return quit_; }
+    // Why the quit could not save every change; empty when it did.
+    const std::string& UnsavedAtQuit() const { return unsavedAtQuit_; }
 
     nlohmann::ordered_json Dump() const;
     bool Screenshot(const std::string& path, std::string& error);
@@ -43,12 +45,18 @@ public:
 
 private:
     void BuildFirstScene();
+    // While the store cannot save, the tip line says so: after a second of
+    // failing, then every half minute.
+    void ShowSaveProblem();
     Options options_;
     std::string dataDir_;
     std::unique_ptr<engine::PreferenceStore> store_;
     // Transparent lookup: counting a post allocates only the first time a type is seen.
     std::map<std::string, int, std::less<>> messageCounts_;
     bool quit_ = false;
+    std::string unsavedAtQuit_;
+    double saveProblemSince_ = -1.0;  // unscaled time the problem was first seen
+    double saveProblemShown_ = -1.0;
     engine::Ref<Launch> launch_;
 };
 

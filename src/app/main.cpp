@@ -27,11 +27,26 @@ int RunPrefsTool(const Options& o) {
     const std::string dir = PrepareDataDir(o.dataDir, error);
     if (dir.empty()) {
         std::cerr << "airroutes prefs: " << error << "\n";
-        return 2;
+        return 1;
+    }
+    // A store that cannot be saved or read is the tool's one line of error;
+    // anything else the opening reports (a damaged file set aside) is shown.
+    engine::Log::SetStderr(false);
+    const std::size_t before = engine::Log::Captured().size();
+    auto store = engine::PreferenceStore::OpenFile(dir + "/prefs.sqlite");
+    if (store.SaveProblem().empty()) {
+        const auto& lines = engine::Log::Captured();
+        for (std::size_t i = before; i < lines.size(); ++i) std::cerr << lines[i].Tagged() << "\n";
     }
     engine::Log::SetStderr(true);
-    auto store = engine::PreferenceStore::OpenFile(dir + "/prefs.sqlite");
     return engine::RunPrefsTool(store, o.prefsArgs, std::cout, std::cerr);
+}
+
+// A run that ends with changes it could not save says so and does not exit 0.
+int Finish(const GameHost& host, int rc) {
+    if (host.UnsavedAtQuit().empty()) return rc;
+    std::cerr << "airroutes: progress not saved: " << host.UnsavedAtQuit() << "\n";
+    return rc == 0 ? 1 : rc;
 }
 
 // Headless play with no script: the same loop at a fixed frame time, paced in
@@ -62,6 +77,7 @@ int RunWindow(GameHost& host, const Options& o) {
     wo.fps = o.fps;
     wo.screenshotDir = host.DataDir();
     wo.maxFrames = o.frames;
+    if (!host.Store().SaveProblem().empty()) wo.title += " - progress is not being saved";
     engine::WindowCallbacks cb;
     cb.beforeStep = [] { engine::EventSystem::Process(); };
     cb.onFocus = [&host](bool focus) { host.FocusChanged(focus); };
@@ -111,8 +127,8 @@ int main(int argc, char** argv) {
         ScenarioRunner runner(host, options->dt, std::cerr);
         const int rc = runner.RunFile(options->script);
         if (!host.HasQuit()) host.Quit();
-        return rc;
+        return Finish(host, rc);
     }
-    if (options->headless) return RunHeadless(host, *options);
-    return RunWindow(host, *options);
+    if (options->headless) return Finish(host, RunHeadless(host, *options));
+    return Finish(host, RunWindow(host, *options));
 }

@@ -44,12 +44,14 @@ bool TooLarge(const std::string& clean) {
         for (++i; i < clean.size() && clean[i] == '0'; ++i) --magnitude;
     }
     const size_t e = clean.find('e');
-    if (e != std::string::npos) {
-        long exp = 0;
-        std::from_chars(clean.data() + e + 1, clean.data() + clean.size(), exp);
-        magnitude += exp;
-    }
-    return magnitude > 0;
+    if (e == std::string::npos) return magnitude > 0;
+    // The exponent may be any length: beyond a long, only its sign matters.
+    // magnitude + exp > 0 is asked without the sum, which could overflow.
+    long exp = 0;
+    const char* first = clean.data() + e + 1;
+    if (std::from_chars(first, clean.data() + clean.size(), exp).ec == std::errc::result_out_of_range)
+        return *first != '-';
+    return exp > -magnitude;
 }
 
 // Checks the "en-US" number grammar by hand and hands a clean copy (no group

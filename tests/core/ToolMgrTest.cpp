@@ -108,6 +108,19 @@ TEST_F(ToolMgrTest, TextsOfTheWorkedExamples) {
                                                 "12abc Error:Input string was not in a correct format."}));
 }
 
+// A saved number with an exponent of any length: one too large fails (and
+// says so), one too small reads as zero.
+TEST_F(ToolMgrTest, NumbersWithHugeExponentsFailOrReadAsZero) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"1e9223372036854775807", "false 0"},
+        {"1e99999999999999999999", "false 0"},
+        {"0.001e-9223372036854775808", "true 0"},
+        {"-5e-99999999999999999999", "true -0"},
+        {"1e308", "true 1e+308"},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(Parsed(text), expected) << text;
+}
+
 TEST_F(ToolMgrTest, AbsentTextParsesToZeroWithOneLine) {
     double v = 7.0;
     EXPECT_FALSE(Util::TryDoubleParse(std::nullopt, v));

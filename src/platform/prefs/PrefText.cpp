@@ -31,9 +31,29 @@ int Usage(std::ostream& err) {
     return 2;
 }
 
+// A store file that cannot take writes fails a change before it is made.
+bool RefuseUnsaveable(const PreferenceStore& store, std::ostream& err) {
+    if (store.IsPersistent() || store.SaveProblem().empty()) {
+        return false;
+    }
+    err << "cannot save: " << store.SaveProblem() << '\n';
+    return true;
+}
+
+// A store file that could not be read at all has nothing to show.
+bool RefuseUnreadable(const PreferenceStore& store, std::ostream& err) {
+    if (store.IsPersistent() || store.ReadOnly() || store.SaveProblem().empty()) {
+        return false;
+    }
+    err << "cannot read the store: " << store.SaveProblem() << '\n';
+    return true;
+}
+
 int CommitOrReport(PreferenceStore& store, std::ostream& err) {
-    if (!store.Commit()) {
-        err << "could not save the store " << store.Path() << " (see the log)\n";
+    if (!store.Commit(PreferenceStore::kQuitLockWaitMs)) {
+        err << "cannot save: "
+            << (store.SaveProblem().empty() ? "could not save the store " + store.Path() : store.SaveProblem())
+            << '\n';
         return 1;
     }
     return 0;
@@ -94,6 +114,9 @@ int RunPrefsTool(PreferenceStore& store, const std::vector<std::string>& args, s
     const std::string& command = args[0];
 
     if (command == "list" && args.size() == 1) {
+        if (RefuseUnreadable(store, err)) {
+            return 1;
+        }
         for (const auto& [key, value] : store.Entries()) {
             out << key << '\t' << FormatPrefKind(value.kind) << '\t' << FormatPrefValue(value) << '\n';
         }
@@ -101,6 +124,9 @@ int RunPrefsTool(PreferenceStore& store, const std::vector<std::string>& args, s
     }
 
     if (command == "get" && args.size() == 2) {
+        if (RefuseUnreadable(store, err)) {
+            return 1;
+        }
         const PrefValue* value = store.Find(args[1]);
         if (value == nullptr) {
             err << "no such key: " << args[1] << '\n';
@@ -122,11 +148,17 @@ int RunPrefsTool(PreferenceStore& store, const std::vector<std::string>& args, s
                 << " value: " << args[3] << '\n';
             return 2;
         }
+        if (RefuseUnsaveable(store, err)) {
+            return 1;
+        }
         store.Set(args[1], std::move(*value));
         return CommitOrReport(store, err);
     }
 
     if (command == "delete" && args.size() == 2) {
+        if (RefuseUnsaveable(store, err)) {
+            return 1;
+        }
         if (!store.DeleteKey(args[1])) {
             err << "no such key: " << args[1] << '\n';
             return 1;

@@ -27,7 +27,8 @@ std::optional<PrefKind> ParsePrefKind(std::string_view text);
 std::optional<PrefValue> ParsePrefValue(PrefKind kind, std::string_view text);
 
 // `args` are the words after "prefs". Returns the process exit code: 0 done,
-// 1 no such key or the store could not be saved, 2 bad usage.
+// 1 no such key, or the store could not be saved (or, to list or get, read),
+// 2 bad usage.
 int RunPrefsTool(PreferenceStore& store, const std::vector<std::string>& args, std::ostream& out,
                  std::ostream& err);
 

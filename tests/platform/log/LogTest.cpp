@@ -109,6 +109,22 @@ TEST_F(LogTest, FileSinkAppendsAcrossOpens) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
+TEST_F(LogTest, ALogLeftReadableByOthersIsMadeOwnerOnly) {
+    TempDir dir;
+    const std::string path = dir.File("game.log");
+    { std::ofstream(path) << "old line\n"; }
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    ASSERT_TRUE(Log::OpenFile(path));
+    Log::Info("new line");
+    Log::CloseFile();
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const auto lines = FileLines(path);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "old line");
+}
+
 TEST_F(LogTest, FileThatCannotBeOpenedIsReported) {
     TempDir dir;
     const std::string path = dir.File("missing/game.log");

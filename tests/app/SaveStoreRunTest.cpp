@@ -1,0 +1,137 @@
+// The game binary and its save store: a data folder or store file that cannot
+// be written, another process holding the store's lock, the data folder's
+// mode and store texts that are not UTF-8.
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "AppRun.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Permission checks must hold as root too: the game runs as a user that owns
+// nothing here.
+constexpr const char* kOtherUser = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+
+int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+std::string Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+bool AnySetAside(const fs::path& dir) {
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().find(".corrupt-") != std::string::npos) return true;
+    return false;
+}
+
+unsigned Mode(const fs::path& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+struct SaveStoreRun : AppRun {
+    std::string Tool(const std::string& args) const {
+        return Bin() + " prefs --data-dir " + data.string() + " " + args;
+    }
+    // A saved game (Grade 7) that the other user may read but not write:
+    // in a folder of its own (`ownFolder`, the store file read-only) or in
+    // someone else's folder.
+    void SaveGameTheOtherUserCannotWrite(bool ownFolder) {
+        std::string out;
+        ASSERT_EQ(Shell(Tool("set Grade int 7"), &out), 0) << out;
+        ::chmod(dir.c_str(), 0755);
+        ::chmod(data.c_str(), 0755);
+        ::chmod((data / "prefs.sqlite").c_str(), ownFolder ? 0400 : 0644);
+        if (ownFolder && ::geteuid() == 0) {
+            ASSERT_EQ(::chown(data.c_str(), 65534, 65534), 0);
+            ASSERT_EQ(::chown((data / "prefs.sqlite").c_str(), 65534, 65534), 0);
+        }
+    }
+};
+
+}  // namespace
+
+// Headless and the store tool refuse in one line and exit 1; the saved game
+// is neither set aside nor changed, and reading it still works.
+TEST_F(SaveStoreRun, ASaveThatCannotBeWrittenIsNamedInOneLineAndKeptAsItIs) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the game as another user";
+    for (const bool ownFolder : {false, true}) {
+        SCOPED_TRACE(ownFolder ? "read-only store file in the player's folder" : "folder the player cannot write");
+        fs::remove_all(data);
+        SaveGameTheOtherUserCannotWrite(ownFolder);
+        const std::string before = Bytes(data / "prefs.sqlite");
+        std::string out;
+
+        EXPECT_EQ(Shell(kOtherUser + Bin() + " --headless --seconds 0.5 --data-dir " + data.string(), &out), 1) << out;
+        EXPECT_EQ(Lines(out), 1) << out;
+        EXPECT_NE(out.find("cannot be saved"), std::string::npos) << out;
+        EXPECT_NE(out.find((data / "prefs.sqlite").string()), std::string::npos) << out;
+
+        EXPECT_EQ(Shell(kOtherUser + Tool("set Grade int 8"), &out), 1) << out;
+        EXPECT_EQ(Lines(out), 1) << out;
+        EXPECT_NE(out.find("cannot save"), std::string::npos) << out;
+
+        EXPECT_EQ(Shell(kOtherUser + Tool("list"), &out), 0) << out;
+        EXPECT_EQ(out, "Grade\tint\t7\n");
+
+        EXPECT_EQ(Bytes(data / "prefs.sqlite"), before);
+        EXPECT_FALSE(AnySetAside(data));
+    }
+}
+
+// Another process holds the store's lock for the whole session: the tip line
+// says that progress is not being saved, and the quit (after waiting for the
+// lock) says so too and does not exit 0.
+TEST_F(SaveStoreRun, AStoreLockedByAnotherProcessIsShownAndTheQuitFails) {
+    std::string out;
+    ASSERT_EQ(Shell(Tool("set Grade int 3"), &out), 0) << out;
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((data / "prefs.sqlite").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const int rc = RunScript("give gold 100\nwait 2\ndump d.json\ngive gold 100\nquit\n", &out);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(rc, 1) << out;
+    EXPECT_NE(out.find("progress not saved"), std::string::npos) << out;
+    EXPECT_NE(out.find("locked"), std::string::npos) << out;
+    const auto d = ReadJson("d.json");
+    ASSERT_TRUE(d["tip"].is_string()) << d["tip"];
+    EXPECT_NE(d["tip"].get<std::string>().find("Progress is not being saved"), std::string::npos) << d["tip"];
+}
+
+// A folder made by --data-dir is the owner's alone, like the default one.
+TEST_F(SaveStoreRun, AFolderMadeForTheSaveIsTheOwnersAlone) {
+    data = dir / "saves" / "slot";
+    std::string out;
+    ASSERT_EQ(Shell("umask 022 && " + Tool("set Grade int 2"), &out), 0) << out;
+    EXPECT_EQ(Mode(dir / "saves"), 0700u);
+    EXPECT_EQ(Mode(data), 0700u);
+    // A folder that was there already keeps its mode.
+    EXPECT_EQ(Mode(dir), 0700u);
+    fs::create_directories(dir / "shared");
+    ::chmod((dir / "shared").c_str(), 0755);
+    data = dir / "shared";
+    ASSERT_EQ(Shell(Tool("set Grade int 2"), &out), 0) << out;
+    EXPECT_EQ(Mode(dir / "shared"), 0755u);
+}
+
+// A stored text that is not UTF-8 (and the log line that quotes it) reaches
+// the dump and expect written escaped instead of stopping the script.
+TEST_F(SaveStoreRun, AStoredTextThatIsNotUtf8IsDumpedEscaped) {
+    std::string out;
+    ASSERT_EQ(Shell(Tool("set Gold string \"$(printf 'x\\377')\""), &out), 0) << out;
+    ASSERT_EQ(RunScript("wait 0.2\ndump d.json\nexpect log != []\n", &out), 0) << out;
+    const auto d = ReadJson("d.json");
+    ASSERT_FALSE(d.is_discarded());
+    bool logged = false;
+    for (const auto& line : d["log"]) logged = logged || line.get<std::string>().find("x\\xff") != std::string::npos;
+    EXPECT_TRUE(logged) << d["log"];
+}
