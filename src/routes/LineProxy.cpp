@@ -1,6 +1,7 @@
 #include "routes/LineProxy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "core/LocalAssetMgr.h"
@@ -30,6 +31,7 @@ LineProxy::LineProxy(std::vector<engine::Vector3> _points, AirportInfo* _startAi
     m_linePlaneDic[_line];
     m_lineWillDestroyDic[_line] = false;
     ReadDots(_line, true);
+    TimeRoundTrip();
     StartFly();
 }
 
@@ -61,6 +63,7 @@ void LineProxy::RebuildLine(AirportInfo* _startAirport, AirportInfo* _finishAirp
     }
     m_linePlaneDic[m_line];
     m_lineWillDestroyDic[m_line] = false;
+    TimeRoundTrip();
     // isForward stays as read (false): a rebuilt route flies finish to start first.
     StartFly();
 }
@@ -155,16 +158,57 @@ double LineProxy::GetUnboostedIncome() const {
 }
 
 double LineProxy::IncomeOf(double gains) const {
-    const float legTime = GetLength() / PLANE_SPEED;
-    // A path without length (a swipe too short to leave two points) cannot
-    // be flown; it must not report an infinite income.
-    if (!(legTime > 0.0f)) return 0.0;
-    return gains / static_cast<double>(legTime);
+    // A path without two points (a swipe too short) is never flown.
+    if (points.size() < 2) return 0.0;
+    const double roundTrip = RoundTripTime();
+    if (!(roundTrip > 0.0)) return 0.0;
+    return gains / roundTrip;
+}
+
+double LineProxy::RoundTripTime() const {
+    if (m_timedWithSource != PointSourceChanges()) TimeRoundTrip();
+    return m_roundTripTime;
+}
+
+void LineProxy::TimeRoundTrip() const {
+    m_roundTripTime = points.size() < 2 ? 0.0 : LegTime(true) + LegTime(false);
+    m_timedWithSource = PointSourceChanges();
+}
+
+double LineProxy::LegTime(bool isS2F) const {
+    // The landing starts at the first point of the path, in the leg's
+    // direction, that lies within landing distance of the destination.
+    const engine::Vector3 target = GetAirportPoint(isS2F);
+    const double reach = PlaneProxy::LAND_DISTANCE;
+    const double landing = PlaneProxy::LANDING_TIME;
+    const double speed = PlaneProxy::moveSpeed;
+    const size_t n = points.size();
+    double flown = 0.0;
+    for (size_t k = 0; k + 1 < n; ++k) {
+        const engine::Vector3& a = points[isS2F ? k : n - 1 - k];
+        const engine::Vector3& b = points[isS2F ? k + 1 : n - 2 - k];
+        const double dx = a.x - target.x, dy = a.y - target.y, dz = a.z - target.z;
+        const double distSq = dx * dx + dy * dy + dz * dz;
+        if (distSq <= reach * reach) return flown / speed + landing;
+        const double sx = b.x - a.x, sy = b.y - a.y, sz = b.z - a.z;
+        const double length = std::sqrt(sx * sx + sy * sy + sz * sz);
+        if (length > 0.0) {
+            // The first s on the segment with |a + s u - target| = reach (u its direction).
+            const double along = (sx * dx + sy * dy + sz * dz) / length;
+            const double disc = along * along - (distSq - reach * reach);
+            const double s = disc >= 0.0 ? -along - std::sqrt(disc) : -1.0;
+            if (s >= 0.0 && s <= length) return (flown + s) / speed + landing;
+        }
+        flown += length;
+    }
+    // A path that never comes that close: the plane lands at its end.
+    return flown / speed + landing;
 }
 
 void LineProxy::SetLineChange(std::vector<engine::Vector3> _points, engine::Transform* _line, bool isSameDir) {
     points = std::move(_points);
     if (!isSameDir) std::reverse(points.begin(), points.end());
+    TimeRoundTrip();
     engine::Transform* offsetLine = m_line;
     m_line = _line;
     ReadDots(_line, isSameDir);

@@ -27,8 +27,6 @@ class Transform;
 class LineProxy : public engine::Component {
     AR_COMPONENT(LineProxy)
 public:
-    // Planes fly this many world units per second; a leg takes length / speed.
-    static constexpr float PLANE_SPEED = 2.5f;
 
     // A record read back from the save: every run-time field empty.
     LineProxy() = default;
@@ -44,14 +42,19 @@ public:
     // new drawing went from this route's finish to its start.
     void SetLineChange(std::vector<engine::Vector3> _points, engine::Transform* _line, bool isSameDir);
 
-    // Both destinations' gains per leg time; 0 when stopped or when the path
-    // has no length.
+    // What the route earns per second: both destinations' gains per round
+    // trip (RoundTripTime). 0 when stopped or when the path cannot be flown.
     double GetIncome() const;
     // The same without the timed boosts: what rewards worth seconds of
     // income pay.
     double GetUnboostedIncome() const;
     // Sum of the distances between consecutive points.
     float GetLength() const;
+    // Seconds from one take-off in a direction to the next: each leg flies
+    // the path at the planes' speed until it comes within landing distance
+    // of its destination (or reaches the path's end), then lands, and the
+    // next plane leaves as the landing ends. Timed when the path changes.
+    double RoundTripTime() const;
 
     // Stops the route when it touches that airport. Its track goes at once
     // (and the world recomputes its income) unless a plane is still over it:
@@ -70,7 +73,11 @@ public:
     // Where the airports stand in the scene, by area and airport number; the
     // world view sets it. Without it the ends of the path stand for them.
     using AirportPointSource = std::function<engine::Transform*(int areaIndex, int airportIndex)>;
-    static void SetAirportPointSource(AirportPointSource source) { AirportPoints() = std::move(source); }
+    // Routes time their flights again when the airports' places change.
+    static void SetAirportPointSource(AirportPointSource source) {
+        AirportPoints() = std::move(source);
+        ++PointSourceChanges();
+    }
 
     // Routes have no per-frame work; the area calls this every frame.
     void Update() override {}
@@ -106,6 +113,14 @@ private:
         static AirportPointSource source;
         return source;
     }
+    static int& PointSourceChanges() {
+        static int changes = 0;
+        return changes;
+    }
+    // Seconds of one leg, take-off to the end of its landing.
+    double LegTime(bool isS2F) const;
+    // Times the round trip of the current path between the current airport points.
+    void TimeRoundTrip() const;
     // Income per second of a round trip paying `gains` in all.
     double IncomeOf(double gains) const;
     void StartFly();
@@ -125,6 +140,9 @@ private:
     engine::RoutineHandle delayChange;
     std::map<engine::Transform*, std::vector<PlaneProxy*>> m_linePlaneDic;
     std::map<engine::Transform*, bool> m_lineWillDestroyDic;
+    // The round trip of the current path, and the airport points it was timed with.
+    mutable double m_roundTripTime = 0.0;
+    mutable int m_timedWithSource = -1;
 };
 
 AR_JSON_RECORD(LineProxy, points, dotPosList, dotEulerList, startIndex, finishIndex, areaIndex)

@@ -19,7 +19,6 @@ using engine::Vector3;
 namespace {
 constexpr float TURN_TIME = 0.1f;
 constexpr float GROW_TIME = 1.0f;
-constexpr float LANDING_TIME = 1.0f;
 // Planes of opposite directions fly at different heights.
 constexpr float HEIGHT_S2F = 5.0f;
 constexpr float HEIGHT_F2S = 4.0f;

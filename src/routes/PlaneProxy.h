@@ -26,6 +26,8 @@ public:
     static constexpr float moveSpeed = 2.5f;
     // Landing starts this close to the destination.
     static constexpr float LAND_DISTANCE = 6.0f;
+    // The landing lasts this long; the route's next plane leaves as it ends.
+    static constexpr float LANDING_TIME = 1.0f;
     // The collider comes on this far from the origin.
     static constexpr float START_DISTANCE = 5.0f;
 

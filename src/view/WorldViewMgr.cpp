@@ -63,6 +63,8 @@ void WorldViewMgr::Init() {
     }
     LineProxy::SetAirportPointSource(
         [](int area, int airport) { return WorldViewMgr::Instance().GetAirportPointByIndex(area, airport); });
+    // The routes time their flights between these airports now: the income follows.
+    Send::SendMsg(SendType::RefreshIncome);
 
     // The camera's "look at the next thing to buy" now reads the views.
     CameraMgr::newLinePoint = []() -> std::optional<Vector3> {

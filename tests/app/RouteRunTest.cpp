@@ -1,13 +1,18 @@
 // A route drawn with the pointer in the running game: it flies both ways,
-// pays each destination, and the world's income is both gains per leg time
-// of the path that was drawn.
+// pays each destination, and the income shown is what the routes really earn
+// over a long run, one route or all ten of the first area.
 #include <signal.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <initializer_list>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "AppRun.h"
 
@@ -24,17 +29,43 @@ struct RouteRunTest : AppRun {
             ASSERT_EQ(Shell(Bin() + " prefs set " + kv + " --data-dir " + data.string(), &out), 0) << out;
         }
     }
-    static double PathLength(const nlohmann::json& points) {
-        double length = 0.0;
+    using Point = std::array<double, 3>;
+    static Point At(const nlohmann::json& p) { return {p[0].get<double>(), p[1].get<double>(), p[2].get<double>()}; }
+    static double Distance(const Point& a, const Point& b) {
+        return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    }
+    // Seconds of one way along `points` towards `airport`, found by walking
+    // the path in small steps at 2.5 units a second until the plane is 6
+    // units from the airport (or at the path's end), plus the 1 s landing.
+    static double WayTime(const std::vector<Point>& points, const Point& airport) {
+        double flown = 0.0;
         for (size_t i = 1; i < points.size(); ++i) {
-            float d2 = 0.0f;
-            for (int k = 0; k < 3; ++k) {
-                const float d = points[i][k].get<float>() - points[i - 1][k].get<float>();
-                d2 += d * d;
+            const double length = Distance(points[i - 1], points[i]);
+            const int steps = std::max(1, static_cast<int>(length / 1e-3));
+            for (int s = 0; s <= steps; ++s) {
+                const double t = static_cast<double>(s) / steps;
+                Point p;
+                for (int k = 0; k < 3; ++k) p[k] = points[i - 1][k] + (points[i][k] - points[i - 1][k]) * t;
+                if (Distance(p, airport) <= 6.0) return (flown + length * t) / 2.5 + 1.0;
             }
-            length += std::sqrt(d2);
+            flown += length;
         }
-        return length;
+        return flown / 2.5 + 1.0;
+    }
+    // Runs `script`, lets ten seconds pass (the first planes leave half a
+    // second after the start), then sets the cash gained over `seconds`
+    // against the income shown over them.
+    double GainedOverIncome(const std::string& script, double seconds) {
+        std::string out;
+        const int rc = RunScript(script + "wait 10\ndump a.json\n" + fmt::format("wait {}\n", seconds) +
+                                     "dump b.json\n",
+                                 &out);
+        const auto a = ReadJson("a.json"), b = ReadJson("b.json");
+        EXPECT_FALSE(a.is_discarded() || b.is_discarded()) << "exit " << rc << ": " << out;
+        if (a.is_discarded() || b.is_discarded()) return 0.0;
+        EXPECT_GT(a["income"].get<double>(), 0.0);
+        EXPECT_EQ(a["income"], b["income"]);
+        return (b["gold"].get<double>() - a["gold"].get<double>()) / (a["income"].get<double>() * seconds);
     }
 };
 
@@ -63,7 +94,7 @@ TEST_F(RouteRunTest, AnEmptyStoreStartsWithTheFirstAirportOwnedAndTheSecondForSa
     EXPECT_EQ(unlocks, 1);
 }
 
-TEST_F(RouteRunTest, ADrawnRouteFliesBothWaysAndEarnsBothGainsPerLegTime) {
+TEST_F(RouteRunTest, ADrawnRouteFliesBothWaysAndEarnsBothGainsPerRoundTrip) {
     PrepareStore();
     std::string out;
     ASSERT_EQ(RunScript("frames 2\n"
@@ -107,10 +138,17 @@ TEST_F(RouteRunTest, ADrawnRouteFliesBothWaysAndEarnsBothGainsPerLegTime) {
     ASSERT_EQ(there["planes"].size(), 1u);
     EXPECT_EQ(there["planes"][0]["isS2F"], false);
 
-    const double legTime = PathLength(route["points"]) / 2.5;
-    const double expected = (gain1 + gain2) / legTime;
-    EXPECT_NEAR(drawn["income"].get<double>(), expected, expected * 1e-5);
-    EXPECT_NEAR(route["income"].get<double>(), expected, expected * 1e-5);
+    // The income is both gains per round trip: each way flown up to the
+    // landing distance of its airport, then the landing.
+    std::vector<Point> path;
+    for (const auto& p : route["points"]) path.push_back(At(p));
+    const auto& airports = drawn["areas"][0]["airports"];
+    const double there1 = WayTime(path, At(airports[1]["position"]));
+    std::reverse(path.begin(), path.end());
+    const double roundTrip = there1 + WayTime(path, At(airports[0]["position"]));
+    const double expected = (gain1 + gain2) / roundTrip;
+    EXPECT_NEAR(drawn["income"].get<double>(), expected, expected * 1e-3);
+    EXPECT_NEAR(route["income"].get<double>(), expected, expected * 1e-3);
 }
 
 // Airport 1 cleared (its routes 1-2 and 3-1 turn grey and go), 1-2 drawn
@@ -182,6 +220,61 @@ TEST_F(RouteRunTest, ARouteDrawnJustBeforeAKillFliesAfterTheRestart) {
     EXPECT_GT(back["income"].get<double>(), 0.0);
     ASSERT_EQ(back["planes"].size(), 1u);
     EXPECT_EQ(back["messages"].value("SaveGame", 0), 0);
+}
+
+// Ten minutes of one drawn route: the cash it brings is the income shown.
+TEST_F(RouteRunTest, TheIncomeShownIsWhatADrawnRoutePaysOverTenMinutes) {
+    PrepareStore();
+    EXPECT_NEAR(GainedOverIncome("frames 2\ndrag-airports 1 2\n", 600.0), 1.0, 0.03);
+}
+
+// All ten routes of the first area flying at once for ten minutes. Their
+// paths are laid out so that no two planes ever touch (no flight is lost):
+// the route from 1 to 5 bends east around airport 3, and where straight
+// routes cross, one of them flies 3 units higher in its middle.
+TEST_F(RouteRunTest, TheIncomeShownIsWhatAllTenRoutesOfTheFirstAreaPayOverTenMinutes) {
+    PrepareStore({"Airport_1_3_UNLOCK_STATE string Unlock", "Airport_1_4_UNLOCK_STATE string Unlock",
+                  "Airport_1_5_UNLOCK_STATE string Unlock"});
+    std::string out;
+    ASSERT_EQ(RunScript("frames 1\ndump start.json\n", &out), 0) << out;
+    const auto start = ReadJson("start.json");
+    std::vector<Point> airport;
+    for (const auto& a : start["areas"][0]["airports"]) airport.push_back(At(a["position"]));
+    ASSERT_EQ(airport.size(), 5u);
+
+    nlohmann::json list = nlohmann::json::array();
+    for (int from = 1; from <= 5; ++from) {
+        for (int to = from + 1; to <= 5; ++to) {
+            const Point a = airport[from - 1], b = airport[to - 1];
+            std::vector<Point> path{a};
+            if (from == 1 && to == 5) path.push_back({-18.0, a[1], -19.0});
+            if ((from == 1 && to == 4) || (from == 3 && to == 4)) {
+                // Up 3 units from 9 units after the start to 9 units before the end.
+                const double length = Distance(a, b);
+                for (const auto& [at, up] : std::vector<std::pair<double, double>>{
+                         {7.0, 0.0}, {9.0, 3.0}, {length - 9.0, 3.0}, {length - 7.0, 0.0}}) {
+                    Point p;
+                    for (int k = 0; k < 3; ++k) p[k] = a[k] + (b[k] - a[k]) * at / length;
+                    p[1] += up;
+                    path.push_back(p);
+                }
+            }
+            path.push_back(b);
+            nlohmann::json points = nlohmann::json::array();
+            for (const Point& p : path) points.push_back({{"x", p[0]}, {"y", p[1]}, {"z", p[2]}});
+            list.push_back({{"points", points},
+                            {"dotPosList", nlohmann::json::array()},
+                            {"dotEulerList", nlohmann::json::array()},
+                            {"startIndex", from},
+                            {"finishIndex", to},
+                            {"areaIndex", 1}});
+        }
+    }
+    const std::string text = nlohmann::json{{"target", list}}.dump();
+    ASSERT_EQ(Shell(Bin() + " prefs set Area_1_LINE_LIST string '" + text + "' --data-dir " + data.string(), &out), 0)
+        << out;
+    EXPECT_NEAR(GainedOverIncome("frames 1\n", 600.0), 1.0, 0.03);
+    EXPECT_EQ(ReadJson("b.json")["routes"].size(), 10u);
 }
 
 }  // namespace

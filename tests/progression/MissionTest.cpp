@@ -49,7 +49,7 @@ struct MissionTest : WorldFixture {
         ScoreMgr::Instance().Init();
         GuideMgr::Instance().Init();
         WorldMgr::Instance().Init();
-        auto line = std::make_unique<LineProxy>(std::vector<engine::Vector3>{{0, 0, 0}, {0, 0, 50.0f}},
+        auto line = std::make_unique<LineProxy>(std::vector<engine::Vector3>{{0, 0, 0}, {0, 0, 28.5f}},
                                                 &Airport(1), &Airport(2), nullptr);
         Send::Post(SendType::AddLine, 1, line.release());
         ASSERT_DOUBLE_EQ(World().SecondIncome(), 44.0);
@@ -269,7 +269,7 @@ TEST_F(MissionTest, PlayTimeAdvancesAMinutePerSixtySecondsWhileTheWorldEarns) {
     };
     run(120);  // nothing built: the clock stands still
     EXPECT_DOUBLE_EQ(play.CurValue(), 0.0);
-    auto line = std::make_unique<LineProxy>(std::vector<engine::Vector3>{{0, 0, 0}, {0, 0, 50.0f}}, &Airport(1),
+    auto line = std::make_unique<LineProxy>(std::vector<engine::Vector3>{{0, 0, 0}, {0, 0, 28.5f}}, &Airport(1),
                                             &Airport(2), nullptr);
     Send::Post(SendType::AddLine, 1, line.release());
     struct Step {

@@ -33,7 +33,7 @@ struct OfflineTest : WorldFixture {
     static void EarnFortyFourPerSecond() {
         ThreeAreas();
         Start();
-        auto line = std::make_unique<LineProxy>(std::vector<engine::Vector3>{{0, 0, 0}, {0, 0, 50.0f}},
+        auto line = std::make_unique<LineProxy>(std::vector<engine::Vector3>{{0, 0, 0}, {0, 0, 28.5f}},
                                                 &Airport(1), &Airport(2), nullptr);
         Send::Post(SendType::AddLine, 1, line.release());
         ASSERT_DOUBLE_EQ(World().SecondIncome(), 44.0);

@@ -51,24 +51,39 @@ TEST_F(LineProxyTest, ANewRouteTakesItsIdentityFromItsAirportsAndItsDotsFromTheL
     EXPECT_FLOAT_EQ(route.GetLength(), 5.0f);
 }
 
-TEST_F(LineProxyTest, IncomeIsBothGainsPerLegTime) {
+// Without a world view the ends of the path stand for the airports. Each way
+// a plane flies at 2.5 units a second until it is 6 units from its
+// destination, lands in 1 s, and the next plane leaves at once.
+TEST_F(LineProxyTest, IncomeIsBothGainsPerRoundTripOfFlightsAndLandings) {
     AirportInfo first(1, 1, 1), second(1, 2, 2);  // gains 80 and 800
     struct Case {
         const char* what;
         std::vector<Vector3> points;
-        double income;
+        double roundTrip;
     };
     const Case cases[] = {
-        {"50 units", {{0, 0, 0}, {30, 0, 40}}, 44.0},
-        {"50 units in three legs", {{0, 0, 0}, {10, 0, 0}, {10, 0, 20}, {30, 0, 20}}, 44.0},
-        {"25 units", {{0, 0, 0}, {0, 0, 25}}, 88.0},
-        {"a single point has no length", {{5, 0, 5}}, 0.0},
-        {"no path at all", {}, 0.0},
+        {"28.5 units: 22.5 flown each way", {{0, 0, 0}, {0, 0, 28.5f}}, 20.0},
+        {"28.5 units in three legs", {{0, 0, 0}, {10, 0, 0}, {10, 0, 10}, {18.5f, 0, 10}}, 20.0},
+        {"28.5 units diagonally", {{0, 0, 0}, {0, 28.5f * 0.6f, 28.5f * 0.8f}}, 20.0},
+        // Out past the finish and back to it: the first way lands as soon as
+        // it passes within 6 of the finish, 4 units out.
+        {"past the airport and back", {{0, 0, 0}, {0, 0, 30}, {0, 0, 10}}, (4 / 2.5 + 1) + (44 / 2.5 + 1)},
+        {"shorter than the landing distance", {{0, 0, 0}, {0, 0, 5}}, 2.0},
     };
     for (const Case& c : cases) {
         LineProxy route(c.points, &first, &second, nullptr);
-        EXPECT_DOUBLE_EQ(route.GetIncome(), c.income) << c.what;
+        EXPECT_NEAR(route.RoundTripTime(), c.roundTrip, 1e-5) << c.what;
+        EXPECT_NEAR(route.GetIncome(), 880.0 / c.roundTrip, 880.0 / c.roundTrip * 1e-6) << c.what;
     }
+    for (const std::vector<Vector3>& unflown : {std::vector<Vector3>{{5, 0, 5}}, std::vector<Vector3>{}}) {
+        LineProxy route(unflown, &first, &second, nullptr);
+        EXPECT_DOUBLE_EQ(route.GetIncome(), 0.0) << unflown.size() << " points";
+    }
+    // A redrawn path brings its own round trip.
+    LineProxy route({{0, 0, 0}, {0, 0, 28.5f}}, &first, &second, nullptr);
+    route.SetLineChange({{0, 0, 0}, {0, 0, 53.5f}}, nullptr, true);
+    EXPECT_NEAR(route.RoundTripTime(), 40.0, 1e-5);
+    EXPECT_NEAR(route.GetIncome(), 22.0, 1e-6);
 }
 
 TEST_F(LineProxyTest, ClearingStopsOnlyARouteThatTouchesTheAirport) {

@@ -53,10 +53,11 @@ struct RewardWindowsTest : WorldFixture {
         });
     }
     // Adds a route from airport 1 to 2 earning `income` a second: its two
-    // airports gain 880 a flight and a plane covers 2.5 units a second.
+    // airports gain 880 a round trip, and each way a plane covers 2.5 units
+    // a second up to 6 units short of the end, then lands in 1 s.
     static void EarnPerSecond(double income) {
         const double before = World().SecondIncome();
-        const auto length = static_cast<float>(880.0 / income * 2.5);
+        const auto length = static_cast<float>((880.0 / income / 2.0 - 1.0) * 2.5 + 6.0);
         AddFirstRoute(length);
         ASSERT_DOUBLE_EQ(World().SecondIncome(), before + income);
     }
@@ -365,7 +366,9 @@ TEST_F(RewardWindowsTest, EachCardReadsAtAGlanceOverTheMap) {
     ASSERT_NE(SpawnPhoneCamera(), nullptr);
     WorldViewMgr::Instance().Init();
     CameraMgr::Instance().Init();
-    EarnPerSecond(4.0);
+    // About 4 a second: with the world view the routes time their flights
+    // to the airports of the scene, not to the ends of this path.
+    AddFirstRoute(278.5f);
     Frames(2);
     const engine::RgbaImage bare = shottest::Shoot(dir.Path(), "reward_bare.png");
 

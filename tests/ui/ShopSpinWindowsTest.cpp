@@ -116,11 +116,12 @@ struct ShopSpinWindowsTest : WorldFixture {
         return rows;
     }
     // Adds a route from airport 1 to 2 earning `income` a second (880 a
-    // flight at 2.5 units a second: no plane lands within these tests). Exact
-    // for the incomes used here.
+    // round trip; each way 2.5 units a second up to 6 units short of the
+    // end, then a 1 s landing: no plane lands within these tests). Exact for
+    // the incomes used here.
     static void EarnPerSecond(double income) {
         const double before = World().SecondIncome();
-        const auto length = static_cast<float>(880.0 / income * 2.5);
+        const auto length = static_cast<float>((880.0 / income / 2.0 - 1.0) * 2.5 + 6.0);
         auto line = std::make_unique<LineProxy>(std::vector<engine::Vector3>{{0, 0, 0}, {0, 0, length}},
                                                 &Airport(1), &Airport(2), nullptr);
         Send::Post(SendType::AddLine, 1, line.release());

@@ -23,8 +23,10 @@ struct AreaTest : WorldFixture {
         WorldFixture::SetUp();
         ThreeAreas();
     }
-    // Draws a route the way route drawing hands it over.
-    static LineProxy* Draw(int area, int from, int to, std::vector<Vector3> points = {{0, 0, 0}, {0, 0, 50}}) {
+    // Draws a route the way route drawing hands it over. The default path
+    // takes 20 s there and back: each way 22.5 units to 6 short of its end
+    // at 2.5 units a second, then the 1 s landing.
+    static LineProxy* Draw(int area, int from, int to, std::vector<Vector3> points = {{0, 0, 0}, {0, 0, 28.5f}}) {
         auto line = std::make_unique<LineProxy>(std::move(points), &Airport(from), &Airport(to), nullptr);
         LineProxy* raw = line.get();
         Send::Post(SendType::AddLine, area, line.release());
@@ -150,7 +152,7 @@ TEST_F(AreaTest, AddingARouteClearsTheNewMarkersAndRecomputesTheIncome) {
     int redraws = 0;
     Area(1).refreshWorldUI.Add([&] { ++redraws; });
     posts.clear();
-    LineProxy* first = Draw(1, 1, 2);  // 80 + 800 over a 20 s leg
+    LineProxy* first = Draw(1, 1, 2);  // 80 + 800 over a 20 s round trip
     EXPECT_EQ(Area(1).LineList().size(), 1u);
     EXPECT_EQ(Area(1).LineList()[0].get(), first);
     EXPECT_FALSE(Airport(2).IsNew());

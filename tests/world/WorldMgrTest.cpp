@@ -77,7 +77,7 @@ TEST_F(WorldMgrTest, BoostsRunForFiveMinutesOfFrameTime) {
 }
 
 TEST_F(WorldMgrTest, TheCoinBoostDoublesTheShownIncomeWhileItRunsButNotTheRewardIncome) {
-    Route(1, 1, 2, 50.0f);
+    Route(1, 1, 2, 28.5f);
     EXPECT_DOUBLE_EQ(World().SecondIncome(), 44.0);
     posts.clear();
     Send::SendMsg(SendType::OpenBoost);
@@ -93,7 +93,7 @@ TEST_F(WorldMgrTest, TheCoinBoostDoublesTheShownIncomeWhileItRunsButNotTheReward
 }
 
 TEST_F(WorldMgrTest, UpgradingAnAirportOnARouteRaisesTheIncomeAtOnce) {
-    Route(1, 1, 2, 50.0f);
+    Route(1, 1, 2, 28.5f);
     SetGold(1e6);
     struct Case {
         int airport;
@@ -149,7 +149,7 @@ TEST_F(WorldMgrTest, MessagesForAnAreaThatDoesNotExistAreLoggedAndChangeNothing)
 }
 
 TEST_F(WorldMgrTest, APrestigeResetChangesTheIncomeAtOnce) {
-    Route(1, 1, 2, 50.0f);
+    Route(1, 1, 2, 28.5f);
     Airport(2).SetLevel(25);
     Send::SendMsg(SendType::AirportUpgrade);
     ASSERT_DOUBLE_EQ(World().SecondIncome(), (80.0 + 14240.0) / 20.0);
@@ -176,7 +176,7 @@ TEST_F(WorldMgrTest, ClearRemovesEveryHandler) {
 }
 
 TEST_F(WorldMgrTest, TheDumpShowsIncomeAreasRoutesAndBoosts) {
-    Route(1, 1, 2, 50.0f);
+    Route(1, 1, 2, 28.5f);
     Send::SendMsg(SendType::OpenDoubleGain);
     Step(10.0f);
     RegisterWorldDump();
@@ -190,7 +190,7 @@ TEST_F(WorldMgrTest, TheDumpShowsIncomeAreasRoutesAndBoosts) {
               R"({"index":2,"state":"WaitToUnlock","level":1,"prestige":0,"isNew":false})");
     ASSERT_EQ(dump["routes"].size(), 1u);
     EXPECT_EQ(dump["routes"][0].dump(),
-              R"({"area":1,"start":1,"finish":2,"points":[[0.0,0.0,0.0],[0.0,0.0,50.0]],"stopped":false,)"
+              R"({"area":1,"start":1,"finish":2,"points":[[0.0,0.0,0.0],[0.0,0.0,28.5]],"stopped":false,)"
               R"("isForward":true,"income":44.0,"track":null})");
     EXPECT_EQ(dump["worldBoosts"].dump(),
               R"({"coin":{"on":false,"remaining":0.0},"exp":{"on":true,"remaining":290.0}})");
