@@ -60,8 +60,8 @@ struct RouteRunTest : AppRun {
         const int rc = RunScript(script + "wait 10\ndump a.json\n" + fmt::format("wait {}\n", seconds) +
                                      "dump b.json\n",
                                  &out);
+        EXPECT_EQ(rc, 0) << out;
         const auto a = ReadJson("a.json"), b = ReadJson("b.json");
-        EXPECT_FALSE(a.is_discarded() || b.is_discarded()) << "exit " << rc << ": " << out;
         if (a.is_discarded() || b.is_discarded()) return 0.0;
         EXPECT_GT(a["income"].get<double>(), 0.0);
         EXPECT_EQ(a["income"], b["income"]);
