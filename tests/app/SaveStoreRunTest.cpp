@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+
+#include <fmt/format.h>
 
 #include "AppRun.h"
 
@@ -134,4 +137,42 @@ TEST_F(SaveStoreRun, AStoredTextThatIsNotUtf8IsDumpedEscaped) {
     bool logged = false;
     for (const auto& line : d["log"]) logged = logged || line.get<std::string>().find("x\\xff") != std::string::npos;
     EXPECT_TRUE(logged) << d["log"];
+}
+
+// A full world flying for an hour (ten routes, large frames to be quick)
+// keeps the store's write-ahead log small while the game runs; it is looked
+// at right after the hour, the game then killed before its quit could tidy up.
+TEST_F(SaveStoreRun, AnHourOfAFullWorldKeepsTheSaveLogSmall) {
+    std::string out;
+    for (const char* pref : {"Airport_1_2_UNLOCK_STATE string Unlock", "Airport_1_3_UNLOCK_STATE string Unlock",
+                             "Airport_1_4_UNLOCK_STATE string Unlock", "Airport_1_5_UNLOCK_STATE string Unlock",
+                             "GUIDE_INDEX int 3"})
+        ASSERT_EQ(Shell(Tool(std::string("set ") + pref), &out), 0) << out;
+    std::string script = "frames 2\n";
+    for (int a = 1; a <= 5; ++a)
+        for (int b = a + 1; b <= 5; ++b) script += fmt::format("drag-airports {} {}\n", a, b);
+    script += "expect routes.9.finish == 5\nwait 3600\ndump hour.json\nwait 3600\n";
+    std::ofstream(dir / "script.txt") << script;
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::chdir(dir.c_str());
+        execl(Bin().c_str(), Bin().c_str(), "--headless", "--seed", "1", "--dt", "0.1", "--data-dir", data.c_str(),
+              "--script", (dir / "script.txt").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool hour = false;
+    for (int i = 0; i < 1200 && !hour; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        hour = fs::exists(dir / "hour.json") && !ReadJson("hour.json").is_discarded();
+        if (waitpid(pid, nullptr, WNOHANG) == pid) break;
+    }
+    const auto wal = fs::exists(data / "prefs.sqlite-wal") ? fs::file_size(data / "prefs.sqlite-wal") : 0;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    ASSERT_TRUE(hour) << "the hour was not played";
+    const auto d = ReadJson("hour.json");
+    EXPECT_EQ(d["routes"].size(), 10u);
+    EXPECT_GT(wal, 0u);
+    EXPECT_LT(wal, std::uintmax_t{4} << 20);
 }
