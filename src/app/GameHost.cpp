@@ -230,7 +230,7 @@ void GameHost::ShowSaveProblem() {
     if (now - saveProblemSince_ < 1.0) return;
     if (saveProblemShown_ >= saveProblemSince_ && now - saveProblemShown_ < 30.0) return;
     saveProblemShown_ = now;
-    MsgTipWindow::Show("Progress is not being saved: " + problem);
+    MsgTipWindow::Show("Not saving: " + store_->SaveProblemCause());
 }
 
 void GameHost::FocusChanged(bool focus) {

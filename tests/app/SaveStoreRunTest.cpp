@@ -91,7 +91,7 @@ TEST_F(SaveStoreRun, ASaveThatCannotBeWrittenIsNamedInOneLineAndKeptAsItIs) {
 }
 
 // Another process holds the store's lock for the whole session: the tip line
-// says that progress is not being saved, and the quit (after waiting for the
+// says that the game is not saving and why, and the quit (after waiting for the
 // lock) says so too and does not exit 0.
 TEST_F(SaveStoreRun, AStoreLockedByAnotherProcessIsShownAndTheQuitFails) {
     std::string out;
@@ -107,7 +107,7 @@ TEST_F(SaveStoreRun, AStoreLockedByAnotherProcessIsShownAndTheQuitFails) {
     EXPECT_NE(out.find("locked"), std::string::npos) << out;
     const auto d = ReadJson("d.json");
     ASSERT_TRUE(d["tip"].is_string()) << d["tip"];
-    EXPECT_NE(d["tip"].get<std::string>().find("Progress is not being saved"), std::string::npos) << d["tip"];
+    EXPECT_EQ(d["tip"], "Not saving: database is locked");
 }
 
 // A folder made by --data-dir is the owner's alone, like the default one.

@@ -85,6 +85,17 @@ bool IsDamage(int rc) {
 // file is bad.
 bool IsPermission(int err) { return err == EACCES || err == EPERM || err == EROFS || err == ETXTBSY; }
 
+// The last words of a reason: "cannot read it: Permission denied" gives
+// "Permission denied", without the SQLite code.
+std::string Cause(std::string_view reason) {
+    const std::size_t code = reason.rfind(" (sqlite code");
+    if (code != std::string_view::npos) {
+        reason = reason.substr(0, code);
+    }
+    const std::size_t colon = reason.rfind(": ");
+    return std::string(colon == std::string_view::npos ? reason : reason.substr(colon + 2));
+}
+
 std::int64_t SteadyMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -756,6 +767,7 @@ PreferenceStore& PreferenceStore::operator=(PreferenceStore&& other) noexcept {
         m_readOnly = other.m_readOnly;
         m_unsavedWrites = other.m_unsavedWrites;
         m_saveProblem = std::move(other.m_saveProblem);
+        m_saveCause = std::move(other.m_saveCause);
         m_checkpointAtFrames = other.m_checkpointAtFrames;
         m_lastCheckpointMs = other.m_lastCheckpointMs;
         other.m_wantsFile = false;
@@ -785,6 +797,7 @@ PreferenceStore PreferenceStore::OpenFile(const std::string& path) {
                                    "keeping preferences in memory only, they will not be saved",
                                    path, opened.reason, error));
             store.m_saveProblem = fmt::format("{} is damaged and could not be set aside ({})", path, error);
+            store.m_saveCause = "the save file is damaged";
             return store;
         }
         Log::Error(fmt::format("prefs: store file {} is unusable ({}); moved it to {} and started a "
@@ -799,11 +812,13 @@ PreferenceStore PreferenceStore::OpenFile(const std::string& path) {
                                path, opened.reason));
         store.m_readOnly = true;
         store.m_saveProblem = fmt::format("{} cannot be written ({})", path, opened.reason);
+        store.m_saveCause = Cause(opened.reason);
     } else if (opened.outcome != SqliteFile::Outcome::Ok) {
         Log::Error(fmt::format("prefs: cannot use store file {} ({}); keeping preferences in memory "
                                "only, they will not be saved",
                                path, opened.reason));
         store.m_saveProblem = fmt::format("{} cannot be used ({})", path, opened.reason);
+        store.m_saveCause = Cause(opened.reason);
         return store;
     }
 
@@ -978,6 +993,7 @@ bool PreferenceStore::Commit(int lockWaitMs) {
         }
         ++m_failedCommits;
         m_saveProblem = fmt::format("cannot save to {} ({})", m_path, error);
+        m_saveCause = Cause(error);
         return false;
     }
     for (auto it = m_slots.begin(); it != m_slots.end();) {
@@ -991,6 +1007,7 @@ bool PreferenceStore::Commit(int lockWaitMs) {
     m_dirtyCount = 0;
     m_deleteAllPending = false;
     m_saveProblem.clear();
+    m_saveCause.clear();
     if (m_failedCommits > 0) {
         Log::Info(fmt::format("prefs: saved to {} again after {} failed attempts", m_path, m_failedCommits));
         m_failedCommits = 0;
@@ -1039,6 +1056,7 @@ void PreferenceStore::ReplaceDamagedFile(const std::string& reason) {
     if (opened.outcome != SqliteFile::Outcome::Ok) {
         m_unsavedWrites = true;
         m_saveProblem = fmt::format("{} is damaged and no fresh store could replace it", m_path);
+        m_saveCause = "the save file is damaged";
         return;
     }
     m_file = std::move(opened.file);

@@ -107,6 +107,9 @@ public:
     // writing, or the last commit failed ("database is locked"). Empty while
     // everything is being saved, and always for InMemory().
     const std::string& SaveProblem() const { return m_saveProblem; }
+    // The same in a few words for the screen ("Permission denied",
+    // "database is locked"); empty when SaveProblem() is.
+    const std::string& SaveProblemCause() const { return m_saveCause; }
     // The path given to OpenFile(), empty for InMemory().
     const std::string& Path() const { return m_path; }
     // Whether OpenFile() found a damaged file and moved it aside.
@@ -144,6 +147,7 @@ private:
     bool m_readOnly = false;
     bool m_unsavedWrites = false; // written to while no file takes the writes
     std::string m_saveProblem;
+    std::string m_saveCause;
     long m_checkpointAtFrames = 0; // log frames that call for a checkpoint
     std::int64_t m_lastCheckpointMs = 0; // steady clock
 };
