@@ -176,3 +176,43 @@ TEST_F(SaveStoreRun, AnHourOfAFullWorldKeepsTheSaveLogSmall) {
     EXPECT_GT(wal, 0u);
     EXPECT_LT(wal, std::uintmax_t{4} << 20);
 }
+
+// In the window a save that cannot be written does not stop the game: it
+// plays from the saved values, its title says that progress is not being
+// saved, and the run ends saying so with exit 1.
+TEST_F(SaveStoreRun, TheWindowOnASaveThatCannotBeWrittenPlaysOnAndSaysSo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the game as another user";
+    std::string out;
+    if (Shell("command -v Xvfb && command -v xdotool", &out) != 0) GTEST_SKIP() << "Xvfb or xdotool missing";
+    SaveGameTheOtherUserCannotWrite(false);
+    const std::string before = Bytes(data / "prefs.sqlite");
+    const std::string disp = ":" + std::to_string(140 + static_cast<int>(getpid() % 50));
+    const pid_t xvfb = StartXvfb(disp);
+    ASSERT_GE(xvfb, 0);
+    const std::string log = (dir / "window.txt").string();
+    const pid_t game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        setenv("DISPLAY", disp.c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+        std::freopen(log.c_str(), "w", stdout);
+        std::freopen(log.c_str(), "a", stderr);
+        execlp("setpriv", "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", Bin().c_str(), "--data-dir",
+               data.c_str(), "--frames", "240", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    const int found = Shell("DISPLAY=" + disp + " xdotool search --name 'progress is not being saved'", &out);
+    int st = 0;
+    waitpid(game, &st, 0);
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    EXPECT_EQ(found, 0) << out;
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), 1);
+    const std::string said = Bytes(log);
+    EXPECT_NE(said.find("airroutes: progress not saved: "), std::string::npos) << said;
+    EXPECT_NE(said.find("playing from its saved values"), std::string::npos) << said;
+    EXPECT_EQ(Bytes(data / "prefs.sqlite"), before);
+    EXPECT_FALSE(AnySetAside(data));
+}
