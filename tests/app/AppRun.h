@@ -5,13 +5,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -56,6 +60,51 @@ struct AppRun : ::testing::Test {
         }
         if (pid > 0) std::this_thread::sleep_for(std::chrono::milliseconds(800));
         return pid;
+    }
+
+    using Point = std::array<double, 3>;
+    static Point At(const nlohmann::json& p) { return {p[0].get<double>(), p[1].get<double>(), p[2].get<double>()}; }
+    static double Distance(const Point& a, const Point& b) {
+        return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+    }
+
+    // The saved route list ("Area_1_LINE_LIST") of all ten routes between the
+    // first area's five airports, placed where `dump` has them, laid out so
+    // that no two planes ever touch: the route from 1 to 5 bends east around
+    // airport 3, and where straight routes cross, one of them flies 3 units
+    // higher in its middle.
+    static std::string TenRoutesOfTheFirstArea(const nlohmann::json& dump) {
+        std::vector<Point> airport;
+        for (const auto& a : dump["areas"][0]["airports"]) airport.push_back(At(a["position"]));
+        nlohmann::json list = nlohmann::json::array();
+        for (int from = 1; from <= static_cast<int>(airport.size()); ++from) {
+            for (int to = from + 1; to <= static_cast<int>(airport.size()); ++to) {
+                const Point a = airport[from - 1], b = airport[to - 1];
+                std::vector<Point> path{a};
+                if (from == 1 && to == 5) path.push_back({-18.0, a[1], -19.0});
+                if ((from == 1 && to == 4) || (from == 3 && to == 4)) {
+                    // Up 3 units from 9 units after the start to 9 units before the end.
+                    const double length = Distance(a, b);
+                    for (const auto& [at, up] : std::vector<std::pair<double, double>>{
+                             {7.0, 0.0}, {9.0, 3.0}, {length - 9.0, 3.0}, {length - 7.0, 0.0}}) {
+                        Point p;
+                        for (int k = 0; k < 3; ++k) p[k] = a[k] + (b[k] - a[k]) * at / length;
+                        p[1] += up;
+                        path.push_back(p);
+                    }
+                }
+                path.push_back(b);
+                nlohmann::json points = nlohmann::json::array();
+                for (const Point& p : path) points.push_back({{"x", p[0]}, {"y", p[1]}, {"z", p[2]}});
+                list.push_back({{"points", points},
+                                {"dotPosList", nlohmann::json::array()},
+                                {"dotEulerList", nlohmann::json::array()},
+                                {"startIndex", from},
+                                {"finishIndex", to},
+                                {"areaIndex", 1}});
+            }
+        }
+        return nlohmann::json{{"target", list}}.dump();
     }
 
     nlohmann::json ReadJson(const std::string& name) {

@@ -29,11 +29,6 @@ struct RouteRunTest : AppRun {
             ASSERT_EQ(Shell(Bin() + " prefs set " + kv + " --data-dir " + data.string(), &out), 0) << out;
         }
     }
-    using Point = std::array<double, 3>;
-    static Point At(const nlohmann::json& p) { return {p[0].get<double>(), p[1].get<double>(), p[2].get<double>()}; }
-    static double Distance(const Point& a, const Point& b) {
-        return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
-    }
     // Seconds of one way along `points` towards `airport`, found by walking
     // the path in small steps at 2.5 units a second until the plane is 6
     // units from the airport (or at the path's end), plus the 1 s landing.
@@ -228,49 +223,15 @@ TEST_F(RouteRunTest, TheIncomeShownIsWhatADrawnRoutePaysOverTenMinutes) {
     EXPECT_NEAR(GainedOverIncome("frames 2\ndrag-airports 1 2\n", 600.0), 1.0, 0.03);
 }
 
-// All ten routes of the first area flying at once for ten minutes. Their
-// paths are laid out so that no two planes ever touch (no flight is lost):
-// the route from 1 to 5 bends east around airport 3, and where straight
-// routes cross, one of them flies 3 units higher in its middle.
+// All ten routes of the first area flying at once for ten minutes, laid out
+// so that no flight is lost.
 TEST_F(RouteRunTest, TheIncomeShownIsWhatAllTenRoutesOfTheFirstAreaPayOverTenMinutes) {
     PrepareStore({"Airport_1_3_UNLOCK_STATE string Unlock", "Airport_1_4_UNLOCK_STATE string Unlock",
                   "Airport_1_5_UNLOCK_STATE string Unlock"});
     std::string out;
     ASSERT_EQ(RunScript("frames 1\ndump start.json\n", &out), 0) << out;
     const auto start = ReadJson("start.json");
-    std::vector<Point> airport;
-    for (const auto& a : start["areas"][0]["airports"]) airport.push_back(At(a["position"]));
-    ASSERT_EQ(airport.size(), 5u);
-
-    nlohmann::json list = nlohmann::json::array();
-    for (int from = 1; from <= 5; ++from) {
-        for (int to = from + 1; to <= 5; ++to) {
-            const Point a = airport[from - 1], b = airport[to - 1];
-            std::vector<Point> path{a};
-            if (from == 1 && to == 5) path.push_back({-18.0, a[1], -19.0});
-            if ((from == 1 && to == 4) || (from == 3 && to == 4)) {
-                // Up 3 units from 9 units after the start to 9 units before the end.
-                const double length = Distance(a, b);
-                for (const auto& [at, up] : std::vector<std::pair<double, double>>{
-                         {7.0, 0.0}, {9.0, 3.0}, {length - 9.0, 3.0}, {length - 7.0, 0.0}}) {
-                    Point p;
-                    for (int k = 0; k < 3; ++k) p[k] = a[k] + (b[k] - a[k]) * at / length;
-                    p[1] += up;
-                    path.push_back(p);
-                }
-            }
-            path.push_back(b);
-            nlohmann::json points = nlohmann::json::array();
-            for (const Point& p : path) points.push_back({{"x", p[0]}, {"y", p[1]}, {"z", p[2]}});
-            list.push_back({{"points", points},
-                            {"dotPosList", nlohmann::json::array()},
-                            {"dotEulerList", nlohmann::json::array()},
-                            {"startIndex", from},
-                            {"finishIndex", to},
-                            {"areaIndex", 1}});
-        }
-    }
-    const std::string text = nlohmann::json{{"target", list}}.dump();
+    const std::string text = TenRoutesOfTheFirstArea(start);
     ASSERT_EQ(Shell(Bin() + " prefs set Area_1_LINE_LIST string '" + text + "' --data-dir " + data.string(), &out), 0)
         << out;
     EXPECT_NEAR(GainedOverIncome("frames 1\n", 600.0), 1.0, 0.03);
