@@ -35,9 +35,11 @@ void PrintError(const std::string& name, std::exception_ptr error) {
 }
 }  // namespace
 
+// Never destroyed: objects torn down at exit after the function statics (the
+// flying bonus of the main screen among them) still cancel their delayed calls.
 RoutineRunner& RoutineRunner::Get() {
-    static RoutineRunner r;
-    return r;
+    static auto* r = new RoutineRunner();
+    return *r;
 }
 
 RoutineRunner::RoutineRunner() : onError_(PrintError) {}
