@@ -1,6 +1,7 @@
 #include "app/ScenarioRunner.h"
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <fstream>
 #include <ostream>
@@ -105,7 +106,7 @@ void ScenarioRunner::Frame() {
 }
 
 void ScenarioRunner::Frames(int n) {
-    for (int i = 0; i < n && !host_.HasQuit(); ++i) Frame();
+    for (int i = 0; i < n && !host_.HasQuit() && !StopSignal(); ++i) Frame();
 }
 
 int ScenarioRunner::RunFile(const std::string& path) {
@@ -132,6 +133,7 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& sourceNa
         rawLine_ = line;
         unreadable_ = false;
         std::string why;
+        if (StopSignal()) break;
         if (!RunLine(words, why)) {
             if (unreadable_) {
                 // A line the runner cannot read: one line, and the status of a bad argument.
@@ -141,6 +143,10 @@ int ScenarioRunner::RunText(const std::string& text, const std::string& sourceNa
             err_ << sourceName << ":" << lineNo << ": " << line << "\n  " << why << "\n";
             return 1;
         }
+    }
+    if (const int sig = StopSignal()) {
+        err_ << sourceName << ":" << lineNo << ": stopped by signal " << sig << " (" << strsignal(sig) << ")\n";
+        return 128 + sig;
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 // screen, origin bottom-left. The wall clock is simulated: it starts at the
 // real time (or where `clock =T` puts it) and advances exactly with game time.
 #pragma once
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ public:
     // comparison, a missing or bad number, a wait of too many frames).
     int RunFile(const std::string& path);
     int RunText(const std::string& text, const std::string& sourceName = "script");
+
+    // Asked between frames: a signal number ends the script there (one line
+    // on `err`, status 128 + the number); the caller runs the quit handling.
+    void SetStopSignal(std::function<int()> stopSignal) { stopSignal_ = std::move(stopSignal); }
 
     // Evaluates one `expect` against a dump (exposed for tests).
     static bool Expect(const nlohmann::ordered_json& dump, const std::string& path, const std::string& op,
@@ -42,6 +47,8 @@ private:
     float dt_;
     std::ostream& err_;
     bool ended_ = false;
-    bool unreadable_ = false;  // the last line failed because it cannot be read
+    bool unreadable_ = false;
+    std::function<int()> stopSignal_;
+    int StopSignal() const { return stopSignal_ ? stopSignal_() : 0; }  // the last line failed because it cannot be read
     std::string rawLine_;
 };

@@ -10,6 +10,7 @@
 #include "app/ScenarioRunner.h"
 #include "ui/MsgTipWindow.h"
 #include "platform/backend/sdl/SdlWindow.h"
+#include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/PrefText.h"
@@ -19,8 +20,16 @@
 #include "platform/ui/EventSystem.h"
 
 namespace {
+// The signal that asked the game to stop (SIGINT, SIGTERM or SIGHUP), 0 until one comes.
 volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int sig) { g_stop = sig; }
+
+// In every mode a stop signal ends the run through the quit handling (the
+// game saved, the store folded in), as closing the window does. Installed
+// before SDL starts, which then leaves them in place.
+void CatchStopSignals() {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, OnSignal);
+}
 
 int RunPrefsTool(const Options& o) {
     std::string error;
@@ -50,10 +59,8 @@ int Finish(const GameHost& host, int rc) {
 }
 
 // Headless play with no script: the same loop at a fixed frame time, paced in
-// real time, until SIGINT/SIGTERM (which quit properly) or --seconds.
+// real time, until SIGINT/SIGTERM/SIGHUP (which quit properly) or --seconds.
 int RunHeadless(GameHost& host, const Options& o) {
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
     const auto frame = std::chrono::duration<double>(1.0 / o.fps);
     auto next = std::chrono::steady_clock::now();
     while (!g_stop && !host.HasQuit()) {
@@ -79,7 +86,10 @@ int RunWindow(GameHost& host, const Options& o) {
     wo.maxFrames = o.frames;
     if (!host.Store().SaveProblem().empty()) wo.title += " - progress is not being saved";
     engine::WindowCallbacks cb;
-    cb.beforeStep = [] { engine::EventSystem::Process(); };
+    cb.beforeStep = [] {
+        engine::EventSystem::Process();
+        if (g_stop) engine::Engine::Get().quitRequested = true;  // the loop ends and quits
+    };
     cb.onFocus = [&host](bool focus) { host.FocusChanged(focus); };
     cb.onQuit = [&host] { host.Quit(); };
     // F12 saves the frame into the data folder; the tip line says so.
@@ -106,6 +116,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->prefsTool) return RunPrefsTool(*options);
+    CatchStopSignals();
 
     if (!options->headless) {
         std::string why;
@@ -125,6 +136,7 @@ int main(int argc, char** argv) {
     }
     if (!options->script.empty()) {
         ScenarioRunner runner(host, options->dt, std::cerr);
+        runner.SetStopSignal([] { return static_cast<int>(g_stop); });
         const int rc = runner.RunFile(options->script);
         if (!host.HasQuit()) host.Quit();
         return Finish(host, rc);

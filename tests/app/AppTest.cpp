@@ -7,6 +7,8 @@
 #include <ctime>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "AppRun.h"
 #include "platform/backend/sdl/PngFile.h"
 
@@ -269,4 +271,78 @@ TEST_F(AppRun, WindowUnderXvfbShowsTheRenderedFrame) {
     // The window (540 x 960 at the top-left) shows the camera's clear colour, not black.
     const auto px = img.At(270, 480);
     EXPECT_GT(static_cast<int>(px[0]) + px[1] + px[2], 60) << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
+}
+
+TEST_F(AppRun, SigtermAndSighupQuitAndSaveInEveryMode) {
+    // A stop signal runs the quit handling wherever the game is: the store is
+    // folded in and closed (no write-ahead log left), what was played is
+    // saved, and the status says how the run ended. Killed without it, the
+    // log still held the last frames and a script run left nothing behind.
+    std::string out;
+    const bool haveXvfb = Shell("command -v Xvfb", &out) == 0;
+    struct Case {
+        const char* mode;  // "headless", "script" or "window"
+        int sig;
+        int status;  // the exit status after the signal
+    };
+    const Case cases[] = {
+        {"headless", SIGTERM, 0}, {"headless", SIGHUP, 0},       {"script", SIGTERM, 128 + SIGTERM},
+        {"script", SIGHUP, 128 + SIGHUP}, {"window", SIGTERM, 0}, {"window", SIGHUP, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string mode = c.mode;
+        if (mode == "window" && !haveXvfb) continue;
+        const std::string what = fmt::format("{} signal {}", mode, c.sig);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        ASSERT_EQ(Shell(Bin() + " prefs --data-dir " + data.string() + " set Gold string 4321", &out), 0) << out;
+        const auto script = dir / "long.txt";
+        std::ofstream(script) << "frames 1\ngive gold 1000\nwait 100000\n";
+        pid_t xvfb = -1;
+        std::string disp = ":" + std::to_string(200 + static_cast<int>(getpid() % 50));
+        if (mode == "window") {
+            xvfb = StartXvfb(disp);
+            ASSERT_GT(xvfb, 0);
+        }
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            const char* bin = AR_BINARY;
+            if (mode == "headless")
+                execl(bin, bin, "--headless", "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+            else if (mode == "script")
+                execl(bin, bin, "--headless", "--data-dir", data.c_str(), "--script", script.c_str(),
+                      static_cast<char*>(nullptr));
+            setenv("DISPLAY", disp.c_str(), 1);
+            unsetenv("SDL_VIDEODRIVER");
+            execl(bin, bin, "--data-dir", data.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Playing: the game has settled the time away (a log line) and runs frames.
+        bool playing = false;
+        for (int i = 0; i < 300 && !playing; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::ifstream log(data / "airroutes.log");
+            std::stringstream ss;
+            ss << log.rdbuf();
+            playing = ss.str().find("OffTime") != std::string::npos;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        kill(pid, c.sig);
+        int st = 0;
+        waitpid(pid, &st, 0);
+        if (xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            waitpid(xvfb, nullptr, 0);
+        }
+        EXPECT_TRUE(playing) << what;
+        EXPECT_TRUE(WIFEXITED(st)) << what << ": ended by signal " << (WIFSIGNALED(st) ? WTERMSIG(st) : 0);
+        if (WIFEXITED(st)) {
+            EXPECT_EQ(WEXITSTATUS(st), c.status) << what;
+        }
+        const fs::path wal = data / "prefs.sqlite-wal";
+        EXPECT_TRUE(!fs::exists(wal) || fs::file_size(wal) == 0) << what << ": the write-ahead log was left";
+        ASSERT_EQ(Shell(Bin() + " prefs --data-dir " + data.string() + " get Gold", &out), 0) << what << out;
+        EXPECT_EQ(out, mode == "script" ? "5321\n" : "4321\n") << what;
+    }
 }
