@@ -179,9 +179,9 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& why
         double s = 0;
         if (!argc(1, 1) || !num(1, s)) return false;
         if (s < 0) return unreadable(fmt::format("wait takes seconds of 0 or more, got {}", w[1]));
-        // Whole frames of the fixed frame time; the tolerance keeps 1 s at 1/60 s = 60 frames
-        // although 1/60 is not exact in a float.
-        const double frames = std::floor(s / dt_ + 1e-3);
+        // The nearest whole number of frames of the fixed frame time: 1/60 is not exact in a
+        // float, so an hour at 1/60 s comes to 215,999.99 frames, which is 216,000.
+        const double frames = std::round(s / dt_);
         if (frames > static_cast<double>(kMaxFrames))
             return unreadable(fmt::format("wait {} is more than the {} frames a line may run", w[1], kMaxFrames));
         Frames(static_cast<int>(frames));
