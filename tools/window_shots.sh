@@ -14,9 +14,10 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 bin="${AIRROUTES_BIN:-$here/build/airroutes}"
 out="$(mkdir -p "${1:-shots}" && cd "${1:-shots}" && pwd)"
 work="$(mktemp -d /tmp/ar-shots-XXXXXX)"
-display=":$((150 + $$ % 50))"
 
-Xvfb "$display" -screen 0 600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display and writes its number once it takes clients.
+mkfifo "$work/display"
+Xvfb -displayfd 3 -screen 0 600x1000x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
 xvfb=$!
 game=""
 cleanup() {
@@ -25,7 +26,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-sleep 1
+read -r number <"$work/display" || true
+[ -n "${number:-}" ] || { echo "window_shots: Xvfb did not start" >&2; exit 1; }
+display=":$number"
 export DISPLAY="$display"
 
 # A fresh store: "KEY KIND VALUE" per argument after the folder.

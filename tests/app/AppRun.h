@@ -2,6 +2,7 @@
 // per test, a script to run, and the dump it leaves.
 #pragma once
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,15 +51,33 @@ struct AppRun : ::testing::Test {
                      out);
     }
 
-    // An X server of its own on `display` (":N"), for runs of the real window.
-    static pid_t StartXvfb(const std::string& display, const char* screen = "600x1000x24") {
+    // An X server of its own on a display it picks from the free ones (its
+    // number comes back in `display` as ":N"). Returns once the server takes
+    // clients, or -1 when it could not start.
+    static pid_t StartXvfb(std::string* display, const char* screen = "600x1000x24") {
+        int ready[2];
+        if (pipe(ready) != 0) return -1;
         const pid_t pid = fork();
         if (pid == 0) {
-            execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+            close(ready[0]);
+            const std::string fd = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                    static_cast<char*>(nullptr));
             _exit(127);
         }
-        if (pid > 0) std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        close(ready[1]);
+        // Xvfb writes the number once it listens; end of file means it died.
+        std::string number;
+        char c = 0;
+        while (pid > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+        close(ready[0]);
+        if (pid <= 0) return -1;
+        if (number.empty()) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+            return -1;
+        }
+        *display = ":" + number;
         return pid;
     }
 

@@ -244,10 +244,9 @@ TEST_F(AppRun, HeadlessScreenshotWritesTheFrame) {
 TEST_F(AppRun, WindowUnderXvfbShowsTheRenderedFrame) {
     std::string out;
     if (Shell("command -v Xvfb && command -v import", &out) != 0) GTEST_SKIP() << "Xvfb or ImageMagick missing";
-    const int display = 90 + static_cast<int>(getpid() % 50);
-    const std::string disp = ":" + std::to_string(display);
-    const pid_t xvfb = StartXvfb(disp);
-    ASSERT_GE(xvfb, 0);
+    std::string disp;
+    const pid_t xvfb = StartXvfb(&disp);
+    ASSERT_GE(xvfb, 0) << "Xvfb did not start";
     const pid_t game = fork();
     ASSERT_GE(game, 0);
     if (game == 0) {
@@ -256,17 +255,29 @@ TEST_F(AppRun, WindowUnderXvfbShowsTheRenderedFrame) {
         execl(Bin().c_str(), Bin().c_str(), "--data-dir", data.c_str(), "--frames", "240", static_cast<char*>(nullptr));
         _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    // Screenshots until one shows the drawn frame or the game has ended: a
+    // loaded machine makes this slower, never wrong.
     const std::string shot = (dir / "window.png").string();
-    const int rc = Shell("DISPLAY=" + disp + " import -window root " + shot, &out);
-    int st = 0;
-    waitpid(game, &st, 0);
+    engine::RgbaImage img;
+    std::string err;
+    int rc = -1, st = 0;
+    bool ended = false;
+    auto drawn = [&] {
+        return rc == 0 && engine::LoadPng(shot, &img, &err) && img.width > 270 && img.height > 480 &&
+               img.At(270, 480)[0] + img.At(270, 480)[1] + img.At(270, 480)[2] > 60;
+    };
+    for (;;) {
+        ended = waitpid(game, &st, WNOHANG) == game;
+        if (ended) break;
+        rc = Shell("DISPLAY=" + disp + " import -window root " + shot, &out);
+        if (drawn()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!ended) waitpid(game, &st, 0);
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
     ASSERT_EQ(rc, 0) << out;
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
-    engine::RgbaImage img;
-    std::string err;
     ASSERT_TRUE(engine::LoadPng(shot, &img, &err)) << err;
     // The window (540 x 960 at the top-left) shows the camera's clear colour, not black.
     const auto px = img.At(270, 480);

@@ -186,9 +186,9 @@ TEST_F(SaveStoreRun, TheWindowOnASaveThatCannotBeWrittenPlaysOnAndSaysSo) {
     if (Shell("command -v Xvfb && command -v xdotool", &out) != 0) GTEST_SKIP() << "Xvfb or xdotool missing";
     SaveGameTheOtherUserCannotWrite(false);
     const std::string before = Bytes(data / "prefs.sqlite");
-    const std::string disp = ":" + std::to_string(140 + static_cast<int>(getpid() % 50));
-    const pid_t xvfb = StartXvfb(disp);
-    ASSERT_GE(xvfb, 0);
+    std::string disp;
+    const pid_t xvfb = StartXvfb(&disp);
+    ASSERT_GE(xvfb, 0) << "Xvfb did not start";
     const std::string log = (dir / "window.txt").string();
     const pid_t game = fork();
     ASSERT_GE(game, 0);
@@ -201,10 +201,15 @@ TEST_F(SaveStoreRun, TheWindowOnASaveThatCannotBeWrittenPlaysOnAndSaysSo) {
                data.c_str(), "--frames", "240", static_cast<char*>(nullptr));
         _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    const int found = Shell("DISPLAY=" + disp + " xdotool search --name 'progress is not being saved'", &out);
-    int st = 0;
-    waitpid(game, &st, 0);
+    // Looks for the title until it shows or the game has ended.
+    int found = -1, st = 0;
+    bool ended = false;
+    while (!(ended = waitpid(game, &st, WNOHANG) == game)) {
+        found = Shell("DISPLAY=" + disp + " xdotool search --name 'progress is not being saved'", &out);
+        if (found == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!ended) waitpid(game, &st, 0);
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
     EXPECT_EQ(found, 0) << out;

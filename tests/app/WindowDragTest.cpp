@@ -57,33 +57,54 @@ TEST_F(WindowDragTest, DraggingBetweenTwoAirportsDrawsTheRouteAndAPlaneFliesIt) 
     const auto [x1, y1] = windowPoint(0);
     const auto [x2, y2] = windowPoint(1);
 
-    disp = ":" + std::to_string(140 + static_cast<int>(getpid() % 50));
-    xvfb = StartXvfb(disp);
-    ASSERT_GE(xvfb, 0);
+    xvfb = StartXvfb(&disp);
+    ASSERT_GE(xvfb, 0) << "Xvfb did not start";
     game = fork();
     ASSERT_GE(game, 0);
     if (game == 0) {
         setenv("DISPLAY", disp.c_str(), 1);
         unsetenv("SDL_VIDEODRIVER");
-        // About 18 s at 60 frames a second: the drawing, a flight of ~6 s and spare.
-        execl(Bin().c_str(), Bin().c_str(), "--data-dir", data.c_str(), "--frames", "1100",
+        // The test ends the run itself (SIGTERM quits like closing the window);
+        // the frame bound only keeps a stuck run from going on for ever.
+        execl(Bin().c_str(), Bin().c_str(), "--data-dir", data.c_str(), "--frames", "9000",
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    // Wait for the window.
+    // Each wait below is for something to happen, never a fixed time: a
+    // loaded machine only makes them take longer. The game ending first
+    // (crashed, or at its frame bound) ends them too.
+    int st = 0;
+    auto gameRuns = [&] {
+        if (game > 0 && waitpid(game, &st, WNOHANG) == game) game = -1;
+        return game > 0;
+    };
+    auto waitFor = [&](auto&& done) {
+        while (gameRuns()) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    };
+
+    // The window, and its first frame drawn (the screen is no longer black).
     std::string win;
-    for (int i = 0; i < 50 && win.empty(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (X("xdotool search --name '^Air Routes$'", &win) != 0) win.clear();
-    }
-    ASSERT_FALSE(win.empty()) << "no game window";
+    ASSERT_TRUE(waitFor([&] { return X("xdotool search --name '^Air Routes$'", &win) == 0 && !win.empty(); }))
+        << "no game window";
     win = win.substr(0, win.find('\n'));
     // Where the window stands on the screen, for reading the screenshot.
     int winX = 0, winY = 0;
     ASSERT_EQ(X("xdotool getwindowgeometry --shell " + win, &out), 0) << out;
     std::sscanf(out.c_str() + out.find("X="), "X=%d", &winX);
     std::sscanf(out.c_str() + out.find("Y="), "Y=%d", &winY);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const std::string shot = ShotPath("window_route.png");
+    engine::RgbaImage img;
+    std::string err;
+    auto grab = [&] { return X("import -window root " + shot, &out) == 0 && engine::LoadPng(shot, &img, &err); };
+    ASSERT_TRUE(waitFor([&] {
+        if (!grab()) return false;
+        const auto px = img.At(winX + 270, winY + 480);
+        return px[0] + px[1] + px[2] > 60;
+    })) << "the window never drew a frame";
 
     // Press on airport 1, drag in small steps, release on airport 2.
     ASSERT_EQ(X(fmt::format("xdotool mousemove --window {} {} {} mousedown 1", win, x1, y1), &out), 0) << out;
@@ -93,37 +114,47 @@ TEST_F(WindowDragTest, DraggingBetweenTwoAirportsDrawsTheRouteAndAPlaneFliesIt) 
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     ASSERT_EQ(X("xdotool mouseup 1", &out), 0) << out;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    const std::string shot = ShotPath("window_route.png");
-    ASSERT_EQ(X("import -window root " + shot, &out), 0) << out;
 
-    int st = 0;
+    // The track shows on screen: blue dashes (#2F7BFF, bluer than the sea) between the two airports.
+    int blue = 0;
+    const bool shown = waitFor([&] {
+        if (!grab()) return false;
+        blue = 0;
+        for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
+            for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x) {
+                const auto px = img.At(x + winX, y + winY);
+                blue += px[2] > 235 && px[0] < 75 && px[1] > 100 && px[1] < 145;
+            }
+        return blue > 40;
+    });
+    EXPECT_TRUE(shown) << "no track dots between the airports (" << blue << " blue pixels)";
+
+    // The saved store (written at the end of every frame) gets the route from
+    // 1 to 2, then the pay of an arrival.
+    auto saved = [&](const std::string& key) {
+        std::string value;
+        return Shell(Bin() + " prefs get " + key + " --data-dir " + data.string(), &value) == 0 ? value
+                                                                                                 : std::string{};
+    };
+    EXPECT_TRUE(waitFor([&] {
+        const std::string gold = saved("Gold");
+        return !gold.empty() && std::stod(gold) > 1500.0;
+    })) << "no pay arrived: Gold " << saved("Gold");
+
+    // SIGTERM quits the way closing the window does: the game saves and exits 0.
+    ASSERT_GT(game, 0) << "the game ended before it was asked to";
+    kill(game, SIGTERM);
     waitpid(game, &st, 0);
     game = -1;
     ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
 
-    // The saved store has the route from 1 to 2, and the wallet has the pay of an arrival.
-    ASSERT_EQ(Shell(Bin() + " prefs get Area_1_LINE_LIST --data-dir " + data.string(), &out), 0) << out;
-    const auto lines = nlohmann::json::parse(out, nullptr, false);
-    ASSERT_TRUE(lines.is_object()) << out;
-    ASSERT_EQ(lines["target"].size(), 1u) << out;
+    const auto lines = nlohmann::json::parse(saved("Area_1_LINE_LIST"), nullptr, false);
+    ASSERT_TRUE(lines.is_object()) << saved("Area_1_LINE_LIST");
+    ASSERT_EQ(lines["target"].size(), 1u) << lines.dump();
     EXPECT_EQ(lines["target"][0]["startIndex"], 1);
     EXPECT_EQ(lines["target"][0]["finishIndex"], 2);
     EXPECT_GE(lines["target"][0]["dotPosList"].size(), 5u);
-    ASSERT_EQ(Shell(Bin() + " prefs get Gold --data-dir " + data.string(), &out), 0) << out;
-    EXPECT_GT(std::stod(out), 1500.0) << out;
-
-    // The track is on screen: blue dashes (#2F7BFF, bluer than the sea) between the two airports.
-    engine::RgbaImage img;
-    std::string err;
-    ASSERT_TRUE(engine::LoadPng(shot, &img, &err)) << err;
-    int blue = 0;
-    for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
-        for (int x = std::min(x1, x2); x <= std::max(x1, x2); ++x) {
-            const auto px = img.At(x + winX, y + winY);
-            blue += px[2] > 235 && px[0] < 75 && px[1] > 100 && px[1] < 145;
-        }
-    EXPECT_GT(blue, 40) << "no track dots between the airports";
+    EXPECT_GT(std::stod(saved("Gold")), 1500.0);
 }
 
 }  // namespace

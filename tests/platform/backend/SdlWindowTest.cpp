@@ -73,6 +73,17 @@ INSTANTIATE_TEST_SUITE_P(Points, WindowPointTest,
                                            PointCase{0, 0, 270, 480, 540, 960, {0, 958}},
                                            PointCase{269, 479, 270, 480, 540, 960, {538, 0}}));
 
+// An X display nobody on this machine serves: no server holds its lock file
+// or its socket.
+std::string UnservedDisplay() {
+    for (int n = 87;; ++n) {
+        const std::string num = std::to_string(n);
+        if (!std::filesystem::exists("/tmp/.X" + num + "-lock") && !std::filesystem::exists("/tmp/.X11-unix/X" + num))
+            return ":" + num;
+    }
+}
+constexpr const char* kUnserved = "unserved";
+
 // HasDisplay in a child with the display variables replaced; the reason comes back in a file.
 struct DisplayCase {
     const char* display;
@@ -90,11 +101,15 @@ class HasDisplayTest : public ::testing::TestWithParam<DisplayCase> {};
 
 TEST_P(HasDisplayTest, AnswersWithoutHangingOrCrashing) {
     const DisplayCase c = GetParam();
+    const std::string unserved = UnservedDisplay();
+    const bool isUnserved = c.display && std::string(c.display) == kUnserved;
+    const char* display = isUnserved ? unserved.c_str() : c.display;
+    const std::string mentions = isUnserved ? "display " + unserved : c.reasonMentions;
     TempDir tmp;
     const std::string reasonFile = tmp.File("why.txt");
     const int rc = RunInChild([&] {
         Log::SetStderr(false);
-        if (c.display) ::setenv("DISPLAY", c.display, 1); else ::unsetenv("DISPLAY");
+        if (display) ::setenv("DISPLAY", display, 1); else ::unsetenv("DISPLAY");
         if (c.videoDriver) ::setenv("SDL_VIDEODRIVER", c.videoDriver, 1); else ::unsetenv("SDL_VIDEODRIVER");
         ::unsetenv("WAYLAND_DISPLAY");
         std::string why;
@@ -106,7 +121,7 @@ TEST_P(HasDisplayTest, AnswersWithoutHangingOrCrashing) {
     EXPECT_EQ(rc == 1, c.expected);
     const std::string why = ReadFile(reasonFile);
     if (!c.expected) {
-        EXPECT_NE(why.find(c.reasonMentions), std::string::npos) << why;
+        EXPECT_NE(why.find(mentions), std::string::npos) << why;
     }
 }
 
@@ -114,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
     Environments, HasDisplayTest,
     ::testing::Values(DisplayCase{nullptr, nullptr, false, "DISPLAY"},
                       // An X display nobody serves.
-                      DisplayCase{":87", nullptr, false, "display :87"},
+                      DisplayCase{kUnserved, nullptr, false, "display :"},
                       // A driver the user picked is taken as given.
                       DisplayCase{nullptr, "dummy", true, ""}));
 
