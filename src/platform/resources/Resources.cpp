@@ -85,10 +85,14 @@ bool IsFile(const fs::path& p) {
 
 std::optional<std::string> ReadFile(const fs::path& p) {
     if (!IsFile(p)) return std::nullopt;
-    std::ifstream in(p, std::ios::binary);
+    // Read whole in one go: the level prefab is over half a megabyte.
+    std::ifstream in(p, std::ios::binary | std::ios::ate);
     if (!in) return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return std::nullopt;
+    std::string data(static_cast<size_t>(size), '\0');
+    in.seekg(0);
+    if (size > 0 && !in.read(data.data(), size)) return std::nullopt;
     return data;
 }
 

@@ -154,6 +154,30 @@ TEST(RunWindowedNoDisplay, FailsWithAReasonAndRunsNoCallback) {
     EXPECT_NE(ReadFile(reasonFile).find("DISPLAY"), std::string::npos);
 }
 
+// The probe that found a display leaves SDL's video started for the window,
+// which takes it over and stops it when it closes: video starts once a run.
+TEST(HasDisplayThenWindow, StartsVideoOnceAndStopsItWithTheWindow) {
+    TempDir tmp;
+    const std::string reasonFile = tmp.File("why.txt");
+    const int rc = RunInChild([&] {
+        Log::SetStderr(false);
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        std::string why;
+        if (!HasDisplay(&why)) return 1;
+        if (!VideoStarted()) return 2;  // the probe stopped it again
+        WindowOptions opt;
+        opt.maxFrames = 1;
+        opt.fontPath = kFont;
+        WindowCallbacks cb;
+        if (!RunWindowed(opt, cb, &why)) {
+            WriteFile(reasonFile, why);
+            return 3;
+        }
+        return !VideoStarted() ? 0 : 4;  // 4: still held after the window closed
+    });
+    EXPECT_EQ(rc, 0) << ReadFile(reasonFile);
+}
+
 // The loop itself, on SDL's dummy video driver (a window with no screen).
 class RunWindowedTest : public ::testing::Test {
 protected:

@@ -45,7 +45,18 @@ bool PrepareVideoDriver(std::string* why) {
     return true;
 }
 
+// Set by a display probe that found the display: the video it started stays
+// up for the window to take over, so SDL's video starts once per run.
+bool g_probeStartedVideo = false;
+
 bool StartVideo(std::string* why) {
+    if (g_probeStartedVideo) {
+        g_probeStartedVideo = false;
+        return true;
+    }
+    // The mouse stays a mouse; fingers also drive the pointer (see SdlWindow.h).
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     if (!PrepareVideoDriver(why)) return false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         const char* display = std::getenv("DISPLAY");
@@ -95,9 +106,6 @@ public:
     }
 
     bool Open(const WindowOptions& opt, std::string* error) {
-        // The mouse stays a mouse; fingers also drive the pointer (see SdlWindow.h).
-        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
         // The loop paces frames itself; never wait for the display's refresh.
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
         if (!StartVideo(error)) return false;
@@ -288,9 +296,12 @@ bool RunWindowed(const WindowOptions& opt, WindowCallbacks& cb, std::string* err
 }
 
 bool HasDisplay(std::string* why) {
+    if (g_probeStartedVideo) return true;
     if (!StartVideo(why)) return false;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    g_probeStartedVideo = true;
     return true;
 }
+
+bool VideoStarted() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
 }  // namespace engine

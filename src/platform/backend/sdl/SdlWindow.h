@@ -48,7 +48,11 @@ bool RunWindowed(const WindowOptions& opt, WindowCallbacks& cb, std::string* err
 // Whether a window can be opened here. False, with a reason, when neither
 // DISPLAY nor WAYLAND_DISPLAY is set or the display does not answer. An
 // SDL_VIDEODRIVER set by the user is taken as given (dummy counts as a display).
+// When it answers yes, SDL's video stays started and the next window opened
+// uses it rather than starting it again (that start costs tens of ms).
 bool HasDisplay(std::string* why);
+// Whether SDL's video is started (held by a probe or an open window).
+bool VideoStarted();
 
 // A point in window coordinates (top-left origin, in window points) as screen
 // pixels (bottom-left origin) of a drawable of outW x outH; window and
