@@ -10,10 +10,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -27,12 +29,14 @@
 #include "core/LocalSave.h"
 #include "core/Send.h"
 #include "platform/EngineModules.h"
+#include "platform/backend/sdl/RasterTarget.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/math/Vector3.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/Screen.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -222,8 +226,10 @@ std::string ShowWholeMap(const std::function<void()>& frame, const std::vector<s
 
 // One benchmark run: the full world prepared, booted and warmed up, then the
 // timed frames; with `draw`, every frame is also rendered into a draw list
-// (the window's frame without the backend's rasterising).
-void RunFullWorld(benchmark::State& state, bool draw) {
+// (the window's frame without the backend's rasterising); with `raster` (an
+// SDL render driver name, empty for SDL's default), the draw list is also
+// turned into pixels on an off-screen target of that renderer.
+void RunFullWorld(benchmark::State& state, bool draw, const char* raster = nullptr) {
     bench::ForgetPreviousGame();
     char tmpl[] = "/tmp/ar-world-bench-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
@@ -247,10 +253,29 @@ void RunFullWorld(benchmark::State& state, bool draw) {
         return;
     }
     static engine::DrawList drawList;
-    const std::function<void()> frame = [&host, draw] {
+    std::unique_ptr<engine::RasterTarget> rasteriser;
+    if (raster) {
+        rasteriser = std::make_unique<engine::RasterTarget>(raster, engine::Screen::width, engine::Screen::height);
+        if (!rasteriser->ok()) {
+            state.SkipWithError(rasteriser->error().c_str());
+            host.Quit();
+            std::filesystem::remove_all(dir);
+            return;
+        }
+        state.SetLabel(rasteriser->name());
+    }
+    // The render part of each timed frame (draw list, and pixels when rasterised), in µs.
+    std::vector<double> renderTimes;
+    bool timing = false;
+    const std::function<void()> frame = [&host, draw, &rasteriser, &renderTimes, &timing] {
         host.Frame(kDt);
         engine::Input::BeginFrame();
+        const auto start = std::chrono::steady_clock::now();
         if (draw) engine::Engine::Get().Render(drawList);
+        if (rasteriser) rasteriser->Rasterise(drawList, engine::Color::Black());
+        if (timing && draw)
+            renderTimes.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     };
 
     std::vector<const PlaneProxy*> planes(static_cast<size_t>(routes), nullptr);
@@ -284,6 +309,7 @@ void RunFullWorld(benchmark::State& state, bool draw) {
     long takeOffCount = 0;
     long allocs = 0;
     int minFlying = routes;
+    timing = true;
     for (auto _ : state) {
         const long before = bench::AllocCount();
         frame();
@@ -305,6 +331,10 @@ void RunFullWorld(benchmark::State& state, bool draw) {
     state.counters["allocs_per_flight"] = ratio(allocs, takeOffCount);
     state.counters["allocating_frames"] = ratio(allocatingFrames, frames);
     if (draw) state.counters["draw_triangles"] = static_cast<double>(drawList.indices.size() / 3);
+    if (!renderTimes.empty()) {
+        std::nth_element(renderTimes.begin(), renderTimes.begin() + renderTimes.size() / 2, renderTimes.end());
+        state.counters["render_us_median"] = renderTimes[renderTimes.size() / 2];
+    }
     host.Quit();
     std::filesystem::remove_all(dir);
 }
@@ -313,5 +343,12 @@ void BM_FullWorldFrame(benchmark::State& state) { RunFullWorld(state, false); }
 void BM_FullWorldFrameDrawn(benchmark::State& state) { RunFullWorld(state, true); }
 BENCHMARK(BM_FullWorldFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullWorldFrameDrawn)->Unit(benchmark::kMicrosecond);
+// The whole window frame, rasterising included, on SDL's software renderer
+// and on its default one (OpenGL, Mesa's llvmpipe under Xvfb). They need a
+// display: run under Xvfb.
+void BM_FullWorldFrameRasterisedSoftware(benchmark::State& state) { RunFullWorld(state, true, "software"); }
+void BM_FullWorldFrameRasterisedDefault(benchmark::State& state) { RunFullWorld(state, true, ""); }
+BENCHMARK(BM_FullWorldFrameRasterisedSoftware)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullWorldFrameRasterisedDefault)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,0 +1,39 @@
+// A frame's draw list turned into pixels the way the window does it, on a
+// target that can be waited for: an off-screen texture of one of SDL's
+// renderers (by SDL_RENDER_DRIVER name: "software", "opengl", ...; empty:
+// SDL's default, the one a window gets). Rasterise clears, draws the whole
+// list and reads one pixel back, so the renderer has really finished the
+// frame (a GL driver such as llvmpipe only queues work until then).
+// Benchmarks use it; it needs a display (or SDL_VIDEODRIVER).
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/math/Color.h"
+#include "platform/render/DrawList.h"
+
+namespace engine {
+
+class RasterTarget {
+public:
+    RasterTarget(const std::string& driver, int width, int height);
+    ~RasterTarget();
+    RasterTarget(const RasterTarget&) = delete;
+    RasterTarget& operator=(const RasterTarget&) = delete;
+
+    bool ok() const { return ok_; }
+    const std::string& error() const { return error_; }
+    // The renderer SDL gave ("opengl", "software", ...).
+    const std::string& name() const { return name_; }
+
+    void Rasterise(const DrawList& list, const Color& clear);
+
+private:
+    struct Sdl;
+    int width_, height_;
+    bool ok_ = false;
+    std::unique_ptr<Sdl> sdl_;
+    std::string error_, name_;
+};
+
+}  // namespace engine
