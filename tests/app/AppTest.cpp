@@ -310,10 +310,10 @@ TEST_F(AppRun, SigtermAndSighupQuitAndSaveInEveryMode) {
         const auto script = dir / "long.txt";
         std::ofstream(script) << "frames 1\ngive gold 1000\nwait 100000\n";
         pid_t xvfb = -1;
-        std::string disp = ":" + std::to_string(200 + static_cast<int>(getpid() % 50));
+        std::string disp;
         if (mode == "window") {
-            xvfb = StartXvfb(disp);
-            ASSERT_GT(xvfb, 0);
+            xvfb = StartXvfb(&disp);
+            ASSERT_GT(xvfb, 0) << "Xvfb did not start";
         }
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
