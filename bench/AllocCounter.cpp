@@ -1,20 +1,104 @@
 #include "AllocCounter.h"
 
 #include <atomic>
-#include <cstdlib>
+#include <cerrno>
+#include <cstddef>
 #include <new>
 
-namespace {
-std::atomic<long> g_allocs{0};
+// glibc's own allocator, under the names it keeps for programs that replace
+// the public ones.
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+void __libc_free(void*);
 }
 
-// The array and nothrow forms of the standard library forward to this one.
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
+namespace {
+
+std::atomic<long> g_allocs{0};
+
+void Count() { g_allocs.fetch_add(1, std::memory_order_relaxed); }
+
+void* Aligned(std::size_t align, std::size_t n) {
+    Count();
+    return __libc_memalign(align, n ? n : 1);
+}
+
+void* NewOrThrow(std::size_t n) {
+    Count();
+    if (void* p = __libc_malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+void* AlignedNewOrThrow(std::size_t n, std::align_val_t align) {
+    if (void* p = Aligned(static_cast<std::size_t>(align), n)) return p;
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+extern "C" {
+
+void* malloc(std::size_t n) {
+    Count();
+    return __libc_malloc(n);
+}
+void* calloc(std::size_t count, std::size_t n) {
+    Count();
+    return __libc_calloc(count, n);
+}
+// A resize may move the block: counted as an allocation, as its caller has
+// to expect one. realloc(p, 0) only frees.
+void* realloc(void* p, std::size_t n) {
+    if (p == nullptr || n != 0) Count();
+    return __libc_realloc(p, n);
+}
+void free(void* p) { __libc_free(p); }
+void* aligned_alloc(std::size_t align, std::size_t n) { return Aligned(align, n); }
+void* memalign(std::size_t align, std::size_t n) { return Aligned(align, n); }
+void* valloc(std::size_t n) { return Aligned(4096, n); }
+int posix_memalign(void** out, std::size_t align, std::size_t n) {
+    if (align < sizeof(void*) || (align & (align - 1)) != 0) return EINVAL;
+    void* p = Aligned(align, n);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+
+}  // extern "C"
+
+void* operator new(std::size_t n) { return NewOrThrow(n); }
+void* operator new[](std::size_t n) { return NewOrThrow(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    Count();
+    return __libc_malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+    Count();
+    return __libc_malloc(n ? n : 1);
+}
+void* operator new(std::size_t n, std::align_val_t a) { return AlignedNewOrThrow(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return AlignedNewOrThrow(n, a); }
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return Aligned(static_cast<std::size_t>(a), n);
+}
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+    return Aligned(static_cast<std::size_t>(a), n);
+}
+
+void operator delete(void* p) noexcept { __libc_free(p); }
+void operator delete[](void* p) noexcept { __libc_free(p); }
+void operator delete(void* p, std::size_t) noexcept { __libc_free(p); }
+void operator delete[](void* p, std::size_t) noexcept { __libc_free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { __libc_free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { __libc_free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { __libc_free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { __libc_free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { __libc_free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { __libc_free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { __libc_free(p); }
 
 long bench::AllocCount() { return g_allocs.load(std::memory_order_relaxed); }

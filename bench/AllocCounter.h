@@ -1,6 +1,9 @@
-// Counts the heap allocations made through operator new, so a benchmark can
-// report how many a frame makes. Linking this file replaces the global
-// operator new/delete for the whole benchmark program.
+// Counts the heap allocations the whole benchmark program makes, so a
+// benchmark can report how many a frame makes. Linking this file replaces the
+// global operator new (every form, the aligned ones included) and the C
+// allocation functions (malloc, calloc, realloc, aligned_alloc, memalign,
+// posix_memalign, valloc), so that what SQLite, SDL or the C library allocate
+// is counted as well as what C++ code does.
 #pragma once
 
 namespace bench {
