@@ -1,5 +1,7 @@
 #include "core/ToolMgr.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -11,53 +13,86 @@
 
 namespace {
 
-// Fixed-point text of `v` with `decimals` places, rounded the way the game's
-// number patterns ("#0", "#0.0", "#0.00") round: the value is first taken to
-// 15 significant digits and then rounded half away from zero. fmt never
-// consults the locale, so the point stays a point.
-std::string FormatFixed(double v, int decimals) {
-    if (std::isnan(v)) return "NaN";
-    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+// Room for the digits of the largest double with a few decimal places.
+constexpr size_t kGridSize = 400;
+
+// Appends the fixed-point text of `v` with `decimals` places, rounded the way
+// the game's number patterns ("#0", "#0.0", "#0.00") round: the value is
+// first taken to 15 significant digits and then rounded half away from zero.
+// fmt never consults the locale, so the point stays a point. Works in local
+// buffers: `out` allocates only when it has to grow.
+void AppendFixed(std::string& out, double v, int decimals) {
+    if (std::isnan(v)) {
+        out += "NaN";
+        return;
+    }
+    if (std::isinf(v)) {
+        out += v > 0 ? "Infinity" : "-Infinity";
+        return;
+    }
     const bool negative = std::signbit(v);
     // d.dddddddddddddde[+-]x
-    const std::string sci = fmt::format("{:.14e}", std::fabs(v));
-    const size_t ePos = sci.find('e');
-    std::string digits;  // 15 significant digits
-    for (size_t i = 0; i < ePos; ++i)
-        if (sci[i] != '.') digits.push_back(sci[i]);
-    const int exp10 = std::stoi(sci.substr(ePos + 1));
-    // Place the digits on a fixed grid: integer part has (exp10 + 1) digits.
-    // Pad with zeros so that both the integer part and `decimals + 1` places exist.
+    char sci[32];
+    const auto written = fmt::format_to_n(sci, sizeof sci, "{:.14e}", std::fabs(v));
+    const std::string_view sciText(sci, std::min(written.size, sizeof sci));
+    const size_t ePos = sciText.find('e');
+    int exp10 = 0;
+    {
+        const char* first = sciText.data() + ePos + 1;
+        if (*first == '+') ++first;
+        std::from_chars(first, sciText.data() + sciText.size(), exp10);
+    }
+    // Place the 15 significant digits on a fixed grid: the integer part has
+    // (exp10 + 1) digits. Pad with zeros so that both the integer part and
+    // `decimals + 1` places exist. Doubles stay below 1e309 and the game asks
+    // for at most a few places, so the grid has room.
+    char grid[kGridSize];
+    size_t size = 0;
     int intLen = exp10 + 1;
-    std::string grid = digits;
     if (intLen <= 0) {
-        grid.insert(0, static_cast<size_t>(1 - intLen), '0');
+        const size_t pad = static_cast<size_t>(1 - intLen);
+        std::fill_n(grid, std::min(pad, kGridSize), '0');
+        size = std::min(pad, kGridSize);
         intLen = 1;
     }
-    const size_t need = static_cast<size_t>(intLen + decimals + 1);
-    if (grid.size() < need) grid.append(need - grid.size(), '0');
+    for (size_t i = 0; i < ePos && size < kGridSize; ++i)
+        if (sciText[i] != '.') grid[size++] = sciText[i];
+    const size_t need = std::min(static_cast<size_t>(intLen + decimals + 1), kGridSize);
+    if (size < need) {
+        std::fill_n(grid + size, need - size, '0');
+        size = need;
+    }
     // Round at position intLen + decimals, half away from zero.
-    const size_t cut = static_cast<size_t>(intLen + decimals);
+    const size_t cut = std::min(static_cast<size_t>(intLen + decimals), kGridSize - 1);
     const bool roundUp = grid[cut] >= '5';
-    grid.resize(cut);
+    size = cut;
+    bool carried = false;  // 9.99 rounded to 10.0: a leading 1 before the grid
     if (roundUp) {
-        int i = static_cast<int>(grid.size()) - 1;
+        int i = static_cast<int>(size) - 1;
         while (i >= 0 && grid[static_cast<size_t>(i)] == '9') grid[static_cast<size_t>(i--)] = '0';
         if (i >= 0) {
             ++grid[static_cast<size_t>(i)];
         } else {
-            grid.insert(0, 1, '1');
-            ++intLen;
+            carried = true;
         }
     }
+    const std::string_view digits(grid, size);
     // Drop leading zeros of the integer part but keep one digit.
+    const size_t intDigits = static_cast<size_t>(intLen);
     size_t lead = 0;
-    while (lead + 1 < static_cast<size_t>(intLen) && grid[lead] == '0') ++lead;
-    std::string out = grid.substr(lead, static_cast<size_t>(intLen) - lead);
-    if (decimals > 0) out += "." + grid.substr(static_cast<size_t>(intLen));
-    const bool zero = out.find_first_not_of("0.") == std::string::npos;
-    if (negative && !zero) out.insert(0, 1, '-');
-    return out;
+    if (!carried)
+        while (lead + 1 < intDigits && digits[lead] == '0') ++lead;
+    const std::string_view integer = digits.substr(lead, intDigits - lead);
+    const std::string_view fraction = decimals > 0 ? digits.substr(intDigits) : std::string_view{};
+    const bool zero = !carried && integer.find_first_not_of('0') == std::string_view::npos &&
+                      fraction.find_first_not_of('0') == std::string_view::npos;
+    if (negative && !zero) out += '-';
+    if (carried) out += '1';
+    out += integer;
+    if (decimals > 0) {
+        out += '.';
+        out += fraction;
+    }
 }
 
 int HexDigit(char c) {
@@ -70,9 +105,16 @@ int HexDigit(char c) {
 }  // namespace
 
 std::string ToolMgr::ACNum(double num, bool getFloat, int unitCount) {
+    std::string text;
+    ACNumTo(text, num, getFloat, unitCount);
+    return text;
+}
+
+void ToolMgr::ACNumTo(std::string& out, double num, bool getFloat, int unitCount) {
+    out.clear();
     const double limit = std::pow(10.0, unitCount);
-    if (!(num >= limit)) return FormatFixed(num, getFloat ? 1 : 0);
-    if (std::isinf(num)) return FormatFixed(num, 0);  // would never scale below the limit
+    if (!(num >= limit)) return AppendFixed(out, num, getFloat ? 1 : 0);
+    if (std::isinf(num)) return AppendFixed(out, num, 0);  // would never scale below the limit
     int k = 0;
     do {
         num /= 1000.0;
@@ -85,12 +127,13 @@ std::string ToolMgr::ACNum(double num, bool getFloat, int unitCount) {
         const int firstDecimal = static_cast<int>((num - std::trunc(num)) * 10.0);
         decimals = firstDecimal > 0 ? 1 : 0;
     }
-    std::string text = FormatFixed(num, decimals);
+    AppendFixed(out, num, decimals);
     if (decimals > 0) {
-        while (text.size() > 1 && text.back() == '0') text.pop_back();
-        if (!text.empty() && (text.back() < '0' || text.back() > '9')) text.pop_back();
+        while (out.size() > 1 && out.back() == '0') out.pop_back();
+        if (!out.empty() && (out.back() < '0' || out.back() > '9')) out.pop_back();
     }
-    return text + GetUnit(k);
+    if (k > 0 && static_cast<size_t>(k) < RefUnits::cacheMap.size())
+        if (const RefUnits* unit = RefUnits::GetRef(k - 1)) out += unit->Part;
 }
 
 std::string ToolMgr::GetUnit(int Units) {

@@ -15,6 +15,9 @@ public:
     // 999 -> "999", 1500 -> "1.5" + the first unit suffix, 2500000 -> "2.5" +
     // the second. Suffixes come from the units table.
     std::string ACNum(double num, bool getFloat = false, int unitCount = 3);
+    // The same text written into `out`, which allocates only when it has to
+    // grow (per-frame texts keep one buffer).
+    void ACNumTo(std::string& out, double num, bool getFloat = false, int unitCount = 3);
     // Suffix for `Units` thousand-fold steps; "" for 0 and beyond the table.
     std::string GetUnit(int Units);
     // "mm:ss"; "--:--" for 0 when `containZero` is false.

@@ -28,7 +28,6 @@ constexpr int kButtonSlot = 1;
 // Counters keep three significant digits before switching to the next unit.
 constexpr int kUnitDigits = 3;
 
-std::string Amount(double value) { return ToolMgr::Instance().ACNum(value, false, kUnitDigits); }
 
 // Canvas pixels per unit of a burst's spread and speed.
 constexpr float kHudUnit = 100.0f;
@@ -124,11 +123,11 @@ void TopDataWindow::ClearMsg() {
 }
 
 void TopDataWindow::RefreshMoney() {
-    if (txtMoney) txtMoney->text = Amount(CurrencyMgr::Instance().Gold());
+    m_money.Show(txtMoney, CurrencyMgr::Instance().Gold(), {}, {}, kUnitDigits);
 }
 
 void TopDataWindow::RefreshDiamond() {
-    if (txtDiamond) txtDiamond->text = Amount(CurrencyMgr::Instance().Diamond());
+    m_diamond.Show(txtDiamond, CurrencyMgr::Instance().Diamond(), {}, {}, kUnitDigits);
 }
 
 void TopDataWindow::RefreshExp() {
@@ -146,7 +145,7 @@ void TopDataWindow::RefreshUpgradeBtn() {
 }
 
 void TopDataWindow::RefreshIncome() {
-    if (txtIncome) txtIncome->text = Amount(WorldMgr::Instance().SecondIncome()) + "/s";
+    m_income.Show(txtIncome, WorldMgr::Instance().SecondIncome(), {}, "/s", kUnitDigits);
 }
 
 void TopDataWindow::OnRefreshIncomeUI(MsgArgs) {

@@ -4,6 +4,7 @@
 // their coins and diamonds to the matching icon here.
 #pragma once
 #include "core/MsgArg.h"
+#include "core/NumberText.h"
 #include "core/SendType.h"
 #include "platform/math/Vector3.h"
 #include "ui/BaseWindowWrapper.h"
@@ -57,6 +58,11 @@ private:
     void RefreshUpgradeBtn();
     void RefreshIncome();
     void OnUpgrade();
+
+    // The counters, formatted again only when their amounts change.
+    NumberText m_money;
+    NumberText m_diamond;
+    NumberText m_income;
 
     void OnGoldChange(MsgArgs) { RefreshMoney(); }
     void OnDiamondChange(MsgArgs) { RefreshDiamond(); }

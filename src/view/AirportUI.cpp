@@ -5,7 +5,6 @@
 #include "core/GameEnums.h"
 #include "core/Send.h"
 #include "core/SendType.h"
-#include "core/ToolMgr.h"
 #include "core/Util.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
@@ -30,7 +29,6 @@ T* On(GameObject* go) {
 void Show(GameObject* go, bool on) {
     if (go && go->activeSelf() != on) go->SetActive(on);
 }
-std::string Formatted(double value) { return ToolMgr::Instance().ACNum(value, false, 3); }
 }  // namespace
 
 AirportUI::AirportUI(GameObject* _itemGO, AirportInfo* _info) : itemGO(_itemGO), info(_info) {
@@ -67,14 +65,14 @@ void AirportUI::Refresh() {
     Show(waitUnlockGO, a.State() == UnlockState::WaitToUnlock);
     PanelColors::SetButtonLook(imgUnlock, shaUnlock, gold >= a.GetUnlockCost());
     PanelColors::SetButtonLook(imgUpgrade, shaUpgrade, gold >= a.GetUpgradeCost());
-    if (txtUnlockCost) txtUnlockCost->text = Formatted(a.GetUnlockCost());
+    m_unlockCost.Show(txtUnlockCost, a.GetUnlockCost());
     const bool top = a.Level() >= a.maxLevel;
     if (btnReset) Show(btnReset->gameObject(), top && a.PrestigeLv() < a.grindRate);
     Show(max, top && a.PrestigeLv() >= a.grindRate);
     if (txtLevel) txtLevel->text = "Lv." + std::to_string(a.Level());
     if (imgPrestige) Show(imgPrestige->gameObject(), a.PrestigeLv() > 0);
-    if (txtCost) txtCost->text = Formatted(a.GetUpgradeCost());
-    if (txtGain) txtGain->text = Formatted(a.GetGain());
+    m_cost.Show(txtCost, a.GetUpgradeCost());
+    m_gain.Show(txtGain, a.GetGain());
     if (a.PrestigeLv() > 0) Util::SetSprite(imgPrestige, "ranking" + std::to_string(a.PrestigeLv()), "UI");
 }
 

@@ -1,8 +1,10 @@
 // The panel over an airport: a buy button with the price while it is for
 // sale; once owned, its level, its gain per arrival, the upgrade button with
 // the price, the info button and, at the top level, the prestige reset button
-// or the "max" marker. Redrawn from the model on every Refresh.
+// or the "max" marker. Redrawn from the model on every Refresh; a number is
+// formatted again only when it changed.
 #pragma once
+#include "core/NumberText.h"
 
 class AirportInfo;
 namespace engine {
@@ -45,4 +47,9 @@ public:
     engine::Image* imgUnlock = nullptr;
     engine::Shadow* shaUnlock = nullptr;
     engine::Text* txtUnlockCost = nullptr;
+
+private:
+    NumberText m_unlockCost;
+    NumberText m_cost;
+    NumberText m_gain;
 };

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include "core/GameEnums.h"
-#include "core/ToolMgr.h"
 #include "core/Util.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
@@ -50,15 +49,14 @@ void AreaUI::Refresh() {
     Show(incomeGO, state == UnlockState::Unlock);
     Show(lockGO, state == UnlockState::WaitToUnlock);
     PanelColors::SetButtonLook(imgUnlock, shaUnlock, CheckCanUnlock());
-    ToolMgr& tool = ToolMgr::Instance();
     if (state == UnlockState::Unlock) {
         const float percent = m_info->GetPercent();
-        if (txtIncome) txtIncome->text = tool.ACNum(m_info->GetIncome(), false, 3) + "/S";
+        m_income.Show(txtIncome, m_info->GetIncome(), {}, "/S");
         if (txtWorld) txtWorld->text = "Area " + std::to_string(m_info->Index());
         if (imgPercnet) imgPercnet->fillAmount = percent;
         if (txtPercent) txtPercent->text = fmt::format("{:.2f}%", static_cast<double>(percent * 100.0f));
     } else if (state == UnlockState::WaitToUnlock) {
-        if (txtCost) txtCost->text = tool.ACNum(m_info->GetUnlockCost(), false, 3);
+        m_cost.Show(txtCost, m_info->GetUnlockCost());
     }
 }
 

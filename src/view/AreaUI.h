@@ -1,7 +1,8 @@
 // The panel over an area: its income per second, name and completion while
 // owned; its price and a buy button while for sale. Redrawn from the model on
-// every Refresh.
+// every Refresh; a number is formatted again only when it changed.
 #pragma once
+#include "core/NumberText.h"
 
 class AreaInfo;
 namespace engine {
@@ -43,4 +44,6 @@ public:
 
 private:
     AreaInfo* m_info = nullptr;
+    NumberText m_income;
+    NumberText m_cost;
 };

@@ -21,10 +21,7 @@ void FxGainProxy::SetData(double gain) {
     ToolMgr& tool = ToolMgr::Instance();
     const bool positive = gain > 0.0;
     txtGain->color = tool.HexToColor(positive ? GAIN_COLOR : LOSE_COLOR);
-    std::string text = positive ? "+" : "-";
-    text += tool.ACNum(std::fabs(gain));
-    if (WorldMgr::Instance().BoostCoin()) text += "  X2";
-    txtGain->text = std::move(text);
+    m_text.Show(txtGain, std::fabs(gain), positive ? "+" : "-", WorldMgr::Instance().BoostCoin() ? "  X2" : "");
 }
 
 void FxGainProxy::Recycle() { ObjectPool::Instance().Recycle(gameObject(), true); }

@@ -4,6 +4,7 @@
 #pragma once
 #include <string_view>
 
+#include "core/NumberText.h"
 #include "platform/scene/Component.h"
 
 class EventMgr;
@@ -26,4 +27,7 @@ public:
 
     EventMgr* animEvent = nullptr;
     engine::Text* txtGain = nullptr;
+
+private:
+    NumberText m_text;
 };

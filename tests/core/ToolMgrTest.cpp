@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,9 @@
 #include <fmt/format.h>
 
 #include "core/CoreFixture.h"
+#include "core/NumberText.h"
 #include "core/ToolMgr.h"
+#include "platform/ui/Text.h"
 #include "core/Util.h"
 #include "platform/render/Sprite.h"
 #include "platform/ui/Image.h"
@@ -76,6 +79,10 @@ TEST_F(ToolMgrTest, TextsOfTheWorkedExamples) {
         {"ACNum 12.25 with one decimal", [&] { return t.ACNum(12.25, true); }, "12.3"},
         {"ACNum last suffix", [&] { return t.ACNum(lastShown); }, "1" + lastSuffix},
         {"ACNum beyond the table", [&] { return t.ACNum(beyondTable); }, "1"},
+        {"ACNum 9.96 with one decimal carries", [&] { return t.ACNum(9.96, true); }, "10.0"},
+        {"ACNum 99995 carries into the hundreds", [&] { return t.ACNum(99995); }, "100" + U1},
+        {"ACNum -0.04 with one decimal has no sign", [&] { return t.ACNum(-0.04, true); }, "0.0"},
+        {"ACNum 0.0004", [&] { return t.ACNum(0.0004); }, "0"},
         {"GetTimeDesc 0 without zero", [&] { return t.GetTimeDesc(0, false); }, "--:--"},
         {"GetTimeDesc 0", [&] { return t.GetTimeDesc(0, true); }, "00:00"},
         {"GetTimeDesc 9.99", [&] { return t.GetTimeDesc(9.99f); }, "00:09"},
@@ -106,6 +113,47 @@ TEST_F(ToolMgrTest, TextsOfTheWorkedExamples) {
         if (l.level == engine::LogLevel::Error) errors.push_back(l.text);
     EXPECT_EQ(errors, (std::vector<std::string>{" Error:Input string was not in a correct format.",
                                                 "12abc Error:Input string was not in a correct format."}));
+}
+
+// The counters refreshed on every cash change write their text into one
+// buffer: the same texts as ACNum, and once the buffer has grown it is reused
+// (a long text before a short one, a suffix, a huge amount, not-a-number).
+TEST_F(ToolMgrTest, AmountsWrittenIntoAKeptBufferReuseIt) {
+    ToolMgr& t = ToolMgr::Instance();
+    std::string buffer;
+    buffer.reserve(64);
+    const char* const storage = buffer.data();
+    const std::pair<double, std::string> cases[] = {
+        {123456.0, "123.5" + U1}, {0.0, "0"},          {2500000.0, "2.5" + U2},
+        {-5000.0, "-5000"},       {1e300, t.ACNum(1e300)}, {std::nan(""), "NaN"},
+        {999.6, "1000"},
+    };
+    for (const auto& [value, expected] : cases) {
+        t.ACNumTo(buffer, value);
+        EXPECT_EQ(buffer, expected) << value;
+        EXPECT_EQ(buffer.data(), storage) << value;
+    }
+}
+
+// A number in a text shows prefix, amount and suffix, follows every change of
+// any of them, and puts back a text something else overwrote.
+TEST_F(ToolMgrTest, NumberTextFollowsItsValue) {
+    engine::Text text;
+    NumberText number;
+    number.Show(&text, 1500, "+", "  X2");
+    EXPECT_EQ(text.text, "+1.5" + U1 + "  X2");
+    number.Show(&text, 1500, "+", "");
+    EXPECT_EQ(text.text, "+1.5" + U1);
+    number.Show(&text, 2500000, "-", "");
+    EXPECT_EQ(text.text, "-2.5" + U2);
+    text.text = "something else";
+    number.Show(&text, 2500000, "-", "");
+    EXPECT_EQ(text.text, "-2.5" + U2);
+    number.Show(&text, 999, {}, "/S");
+    EXPECT_EQ(text.text, "999/S");
+    number.Show(nullptr, 5);  // no text: nothing shown, nothing breaks
+    number.Show(&text, 5);
+    EXPECT_EQ(text.text, "5");
 }
 
 // A saved number with an exponent of any length: one too large fails (and

@@ -2,6 +2,7 @@
 // business; preferredWidth() is an estimate for layout code.
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "platform/render/DrawList.h"
 #include "platform/ui/Graphic.h"
@@ -17,6 +18,12 @@ public:
     bool bold = false;
 
     Type graphicType() const override { return Type::Text; }
+
+    // Shows `value`; the same text again leaves everything as it is (no copy,
+    // no allocation), and a new one reuses the text's storage where it fits.
+    void SetText(std::string_view value) {
+        if (text != value) text.assign(value);
+    }
 
     // About 0.55 font sizes per character (UTF-8 code points) of the longest line.
     float preferredWidth() const;
