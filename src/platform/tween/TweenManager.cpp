@@ -11,7 +11,90 @@ using tweentime::IsEmptyToken;
 using tweentime::kTimeEpsilon;
 
 namespace {
+size_t HashOf(const void* p) {
+    auto h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return static_cast<size_t>(h);
+}
 }  // namespace
+
+TweenManager::TargetEntry* TweenManager::FindTarget(const void* target) {
+    if (targets_.empty()) return nullptr;
+    const size_t mask = targets_.size() - 1;
+    for (size_t i = HashOf(target) & mask;; i = (i + 1) & mask) {
+        TargetEntry& e = targets_[i];
+        if (e.target == target) return &e;
+        if (!e.target && !e.tombstone) return nullptr;
+    }
+}
+
+void TweenManager::RebuildTargets(size_t capacity) {
+    spareTargets_.assign(capacity, TargetEntry{});
+    std::swap(targets_, spareTargets_);
+    targetsUsed_ = 0;
+    const size_t mask = capacity - 1;
+    for (const TargetEntry& old : spareTargets_) {
+        if (!old.target) continue;
+        size_t i = HashOf(old.target) & mask;
+        while (targets_[i].target) i = (i + 1) & mask;
+        targets_[i] = old;
+        ++targetsUsed_;
+    }
+}
+
+TweenManager::TargetEntry& TweenManager::AddTarget(const void* target) {
+    // At most half full, tombstones included: grow when the targets need it,
+    // otherwise sweep the tombstones out at the same size.
+    if ((targetsUsed_ + 1) * 2 > targets_.size()) {
+        size_t capacity = std::max<size_t>(targets_.size(), 16);
+        while ((targetCount_ + 1) * 4 > capacity) capacity *= 2;
+        RebuildTargets(capacity);
+    }
+    const size_t mask = targets_.size() - 1;
+    size_t i = HashOf(target) & mask;
+    while (targets_[i].target) i = (i + 1) & mask;
+    TargetEntry& e = targets_[i];
+    if (!e.tombstone) ++targetsUsed_;
+    e = TargetEntry{target, false, kNoSlot, kNoSlot};
+    ++targetCount_;
+    return e;
+}
+
+void TweenManager::LinkTarget(uint32_t slot) {
+    TweenRecord& r = records_[slot];
+    if (!r.target) return;
+    TargetEntry* e = FindTarget(r.target);
+    if (!e) e = &AddTarget(r.target);
+    r.prevOfTarget = e->tail;
+    r.nextOfTarget = kNoSlot;
+    if (e->tail != kNoSlot)
+        records_[e->tail].nextOfTarget = slot;
+    else
+        e->head = slot;
+    e->tail = slot;
+}
+
+void TweenManager::UnlinkTarget(TweenRecord& r) {
+    if (!r.target) return;
+    TargetEntry* e = FindTarget(r.target);
+    if (!e) return;
+    if (r.prevOfTarget != kNoSlot)
+        records_[r.prevOfTarget].nextOfTarget = r.nextOfTarget;
+    else
+        e->head = r.nextOfTarget;
+    if (r.nextOfTarget != kNoSlot)
+        records_[r.nextOfTarget].prevOfTarget = r.prevOfTarget;
+    else
+        e->tail = r.prevOfTarget;
+    r.prevOfTarget = r.nextOfTarget = kNoSlot;
+    if (e->head == kNoSlot) {
+        e->target = nullptr;
+        e->tombstone = true;
+        --targetCount_;
+    }
+}
 
 // Never destroyed: objects that hold tweens (the windows kept by their
 // managers, the flying bonus of the main screen) are torn down at exit after
@@ -43,6 +126,7 @@ Tweener TweenManager::Create(std::unique_ptr<TweenDriver> driver, float duration
     r.hasToken = !IsEmptyToken(alive);
     r.token = std::move(alive);
     r.driver = std::move(driver);
+    LinkTarget(slot);
     active_.push_back(slot);
     ++live_;
     return Tweener(this, slot, r.serial);
@@ -68,6 +152,7 @@ void TweenManager::Die(TweenRecord& r) {
     if (!r.alive) return;
     r.alive = false;
     --live_;
+    UnlinkTarget(r);
 }
 
 bool TweenManager::StartRecord(TweenRecord& r) {
@@ -171,17 +256,27 @@ void TweenManager::CompleteRecord(TweenRecord& r) {
 
 int TweenManager::Kill(const void* target, bool complete) {
     if (!target) return 0;
+    const TargetEntry* e = FindTarget(target);
+    if (!e) return 0;
+    // The tweens of the call, in creation order: callbacks run while they end
+    // may add tweens to the target (those stay) or end some of these.
+    std::vector<uint32_t> slots;
+    slots.swap(killScratch_);  // a nested Kill gets a scratch of its own
+    slots.clear();
+    for (uint32_t s = e->head; s != kNoSlot; s = records_[s].nextOfTarget) slots.push_back(s);
     int count = 0;
-    const size_t n = active_.size();
-    for (size_t i = 0; i < n && i < active_.size(); ++i) {
-        TweenRecord& r = records_[active_[i]];
-        if (!r.alive || r.target != target) continue;
+    // Serials tell a record ended and reused during the loop from the one that was listed.
+    const uint64_t lastSerial = nextSerial_;
+    for (const uint32_t s : slots) {
+        TweenRecord& r = records_[s];
+        if (!r.alive || r.target != target || r.serial > lastSerial) continue;
         ++count;
         if (complete)
             CompleteRecord(r);
         else
             Die(r);
     }
+    if (slots.capacity() >= killScratch_.capacity()) slots.swap(killScratch_);
     return count;
 }
 
@@ -198,12 +293,7 @@ int TweenManager::KillAll() {
 }
 
 bool TweenManager::IsTweening(const void* target) const {
-    if (!target) return false;
-    for (uint32_t slot : active_) {
-        const TweenRecord& r = records_[slot];
-        if (r.alive && r.target == target) return true;
-    }
-    return false;
+    return target && const_cast<TweenManager*>(this)->FindTarget(target) != nullptr;
 }
 
 void TweenManager::Compact() {

@@ -9,7 +9,9 @@
 //
 // Records live in a pool that only grows to the largest number alive at once;
 // ended records are recycled at the end of a pass, so steady frames do not
-// allocate. Callbacks may create, kill or complete any tween, their own
+// allocate. Each target's live tweens are chained from a small hash table,
+// so Kill(target) and IsTweening(target) cost only that target's tweens, not
+// a walk over every tween. Callbacks may create, kill or complete any tween, their own
 // included: a record is never reused or freed during the pass that ended it.
 #pragma once
 #include <cstdint>
@@ -43,6 +45,10 @@ struct TweenRecord {
     double delayElapsed = 0.0;
     double elapsed = 0.0;
     const void* target = nullptr;
+    // The live tweens of the same target, in creation order (slots; kNoSlot
+    // at the ends).
+    uint32_t prevOfTarget = 0xFFFFFFFFu;
+    uint32_t nextOfTarget = 0xFFFFFFFFu;
     std::weak_ptr<bool> token;
     std::unique_ptr<TweenDriver> driver;
     std::function<void()> onComplete;
@@ -84,6 +90,28 @@ private:
     void Finish(TweenRecord& r);
     void CompleteRecord(TweenRecord& r);
     void Compact();
+    void LinkTarget(uint32_t slot);
+    void UnlinkTarget(TweenRecord& r);
+
+    static constexpr uint32_t kNoSlot = 0xFFFFFFFFu;
+    // Open addressing with linear probing; a removed entry leaves a
+    // tombstone until the next rebuild. Rebuilds reuse the spare table, so a
+    // steady number of targets allocates nothing.
+    struct TargetEntry {
+        const void* target = nullptr;  // null: empty or tombstone
+        bool tombstone = false;
+        uint32_t head = kNoSlot;
+        uint32_t tail = kNoSlot;
+    };
+    TargetEntry* FindTarget(const void* target);
+    TargetEntry& AddTarget(const void* target);
+    void RebuildTargets(size_t capacity);
+
+    std::vector<TargetEntry> targets_;
+    std::vector<TargetEntry> spareTargets_;
+    size_t targetsUsed_ = 0;  // entries with a target or a tombstone
+    size_t targetCount_ = 0;  // entries with a target
+    std::vector<uint32_t> killScratch_;
 
     std::deque<TweenRecord> records_;    // stable addresses: callbacks may add tweens mid-pass
     std::vector<uint32_t> active_;  // slots in creation order (later tweens write last)

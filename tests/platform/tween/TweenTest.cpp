@@ -258,6 +258,45 @@ TEST_F(TweenFixture, KillByTargetWithAndWithoutCompletion) {
     }
 }
 
+// Among many targets whose tweens were started interleaved, ended and
+// recycled, killing one target ends exactly its tweens, completing them in
+// the order they were started; a tween its completion starts on the same
+// target stays.
+TEST_F(TweenFixture, KillByTargetAmongManyEndsOnlyThatTargetsTweens) {
+    constexpr int kTargets = 200;
+    std::vector<Probe> probes(kTargets);
+    std::vector<int> order;
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < kTargets; ++k) probes[static_cast<size_t>(k)].To(1.0f, 0.05f * static_cast<float>(k % 5 + 1));
+        Steps(20);  // the short ones end and their records go back to the pool
+    }
+    for (int k = 0; k < kTargets; ++k) {
+        Probe& p = probes[static_cast<size_t>(k)];
+        p.To(2.0f, 5.0f).OnComplete([&order, k] { order.push_back(k * 10 + 1); });
+        p.To(3.0f, 6.0f).OnComplete([&order, k, &p] {
+            order.push_back(k * 10 + 2);
+            p.To(4.0f, 1.0f);  // started by the completion: not part of the kill
+        });
+    }
+    Steps(1);
+    EXPECT_EQ(Tweens::Kill(&probes[7], true), 2);
+    EXPECT_EQ(order, (std::vector<int>{71, 72}));
+    EXPECT_TRUE(Tweens::IsTweening(&probes[7]));
+    EXPECT_EQ(Tweens::Kill(&probes[150]), 2);
+    EXPECT_FALSE(Tweens::IsTweening(&probes[150]));
+    EXPECT_EQ(Tweens::Kill(&probes[150]), 0);
+    for (int k = 0; k < kTargets; ++k) {
+        if (k == 150) continue;
+        EXPECT_TRUE(Tweens::IsTweening(&probes[static_cast<size_t>(k)])) << k;
+    }
+    // Every other target still has both of its tweens, and only those.
+    EXPECT_EQ(Tweens::Kill(&probes[0]), 2);
+    EXPECT_EQ(Tweens::Kill(&probes[kTargets - 1]), 2);
+    EXPECT_EQ(Tweens::Kill(&probes[7]), 1);
+    Steps(400);
+    EXPECT_EQ(order.size(), 2u + 2u * (kTargets - 4));
+}
+
 TEST_F(TweenFixture, DestroyedTargetStopsSilently) {
     GameObject* owner = scene().CreateGameObject("Owner");
     Probe running, delayed;
