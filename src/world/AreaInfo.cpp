@@ -105,6 +105,19 @@ AreaInfo::AreaInfo(const RefArea* _refArea) : m_refArea(_refArea) {
             }
             AirportInfo* start = GetAirportByIndex(record.startIndex);
             AirportInfo* finish = GetAirportByIndex(record.finishIndex);
+            // One route per pair of airports, as drawing keeps it: a later
+            // record of a pair already flying (a hand-edited save) is dropped.
+            const LineProxy* same = nullptr;
+            for (const auto& kept : lineList)
+                if ((kept->startAirport() == start && kept->finishAirport() == finish) ||
+                    (kept->startAirport() == finish && kept->finishAirport() == start))
+                    same = kept.get();
+            if (same) {
+                engine::Log::Warning(fmt::format("{} route {}-{} joins the same airports as route {}-{}, dropped",
+                                                 SaveKey(LINE_LIST), record.startIndex, record.finishIndex,
+                                                 same->startIndex, same->finishIndex));
+                continue;
+            }
             auto line = std::make_unique<LineProxy>(std::move(record));
             line->RebuildLine(start, finish);
             lineList.push_back(std::move(line));

@@ -234,8 +234,9 @@ TEST_F(AreaTest, RoutesAreWrittenAsSoonAsTheyAreDrawnOrClearedAndComeBackInOrder
 }
 
 // A damaged saved route list: every record that can fly comes back, each one
-// that cannot is dropped with its own log line, and text that is no route
-// list at all is kept aside instead of being overwritten by the next save.
+// that cannot (or repeats a pair of airports already joined) is dropped with
+// its own log line, and text that is no route list at all is kept aside
+// instead of being overwritten by the next save.
 TEST_F(AreaTest, ADamagedRouteListKeepsEveryRouteThatCanFlyAndDropsEachOtherWithALogLine) {
     for (int n = 2; n <= 4; ++n) store.SetString(fmt::format("Airport_1_{}_UNLOCK_STATE", n), "Unlock");
     store.SetString("Area_2_UNLOCK_STATE", "Unlock");
@@ -262,6 +263,11 @@ TEST_F(AreaTest, ADamagedRouteListKeepsEveryRouteThatCanFlyAndDropsEachOtherWith
          "Area_1_LINE_LIST route 2-4 has a coordinate that is not finite or out of range, dropped"},
         {record(1, 1, 4, R"("abc")"), "Area_1_LINE_LIST record 9 unreadable, dropped"},
         {record(1, 1, 3, two), nullptr},
+        // One route per pair of airports, whichever way round: a repeat of
+        // a pair that already flies is dropped.
+        {record(1, 3, 1, two), "Area_1_LINE_LIST route 3-1 joins the same airports as route 1-3, dropped"},
+        {record(1, 2, 4, two), "Area_1_LINE_LIST route 2-4 joins the same airports as route 4-2, dropped"},
+        {record(1, 1, 3, two), "Area_1_LINE_LIST route 1-3 joins the same airports as route 1-3, dropped"},
     };
     std::string list = R"({"target":[)";
     for (const Case& c : cases) list += (&c == cases ? "" : ",") + c.record;
