@@ -1,8 +1,11 @@
 #include "core/ObjectPool.h"
 
+#include <algorithm>
+
 #include "core/LocalAssetMgr.h"
 #include "platform/core/Engine.h"
 #include "platform/scene/GameObject.h"
+#include "platform/time/Time.h"
 
 using engine::Engine;
 using engine::GameObject;
@@ -11,7 +14,48 @@ using engine::Transform;
 ObjectPool::ObjectPool() = default;
 ObjectPool::~ObjectPool() = default;
 
-void ObjectPool::Init() { poolTrans = &Engine::Get().scene().CreateGameObject("Pool")->transform(); }
+void ObjectPool::Init() {
+    poolTrans = &Engine::Get().scene().CreateGameObject("Pool")->transform();
+    windowStart = engine::Time::unscaledTime;
+}
+
+void ObjectPool::Waiting::Push(GameObject* o) {
+    if (count == ring.size()) {
+        // Full: unroll into a larger ring, oldest first.
+        std::vector<GameObject*> larger(std::max<size_t>(8, ring.size() * 2), nullptr);
+        for (size_t i = 0; i < count; ++i) larger[i] = ring[(head + i) % ring.size()];
+        ring.swap(larger);
+        head = 0;
+    }
+    ring[(head + count) % ring.size()] = o;
+    ++count;
+}
+
+GameObject* ObjectPool::Waiting::Pop() {
+    GameObject* o = ring[head];
+    head = (head + 1) % ring.size();
+    --count;
+    fewest = std::min(fewest, count);
+    return o;
+}
+
+GameObject* ObjectPool::Waiting::PopNewest() {
+    --count;
+    fewest = std::min(fewest, count);
+    return ring[(head + count) % ring.size()];
+}
+
+void ObjectPool::TrimIdle() {
+    const double now = engine::Time::unscaledTime;
+    if (now - windowStart < kTrimWindow) return;
+    windowStart = now;
+    for (auto& [name, waiting] : poolDic) {
+        const size_t idle = std::min(waiting.fewest, waiting.count);
+        if (idle > kKeepIdle)
+            for (size_t n = (idle - kKeepIdle + 1) / 2; n > 0; --n) Engine::Get().scene().Destroy(waiting.PopNewest());
+        waiting.fewest = waiting.count;
+    }
+}
 
 GameObject* ObjectPool::Get(std::string_view prefabName, Transform* parentTrans, bool isResetPos) {
     return GetGO({}, prefabName, parentTrans, isResetPos);
@@ -28,13 +72,13 @@ GameObject* ObjectPool::Get(std::string_view path, std::string_view prefabName, 
 
 GameObject* ObjectPool::GetGO(std::string_view path, std::string_view prefabName, Transform* parentTrans,
                               bool isResetPos) {
+    TrimIdle();
     const std::string key(prefabName);
     const std::string cloneName = key + "(Clone)";
     GameObject* go = nullptr;
     auto pooled = poolDic.find(cloneName);
-    if (pooled != poolDic.end() && !pooled->second.empty()) {
-        go = pooled->second.front();
-        pooled->second.pop_front();
+    if (pooled != poolDic.end() && pooled->second.count > 0) {
+        go = pooled->second.Pop();
         go->transform().SetParent(parentTrans, true);
     } else {
         auto cached = GODic.find(key);
@@ -60,7 +104,10 @@ GameObject* ObjectPool::GetGO(std::string_view path, std::string_view prefabName
 }
 
 GameObject* ObjectPool::Recycle(GameObject* o, bool isResetParent) {
-    poolDic[o->name()].push_back(o);
+    TrimIdle();
+    auto it = poolDic.find(o->name());
+    if (it == poolDic.end()) it = poolDic.emplace(o->name(), Waiting{}).first;
+    it->second.Push(o);
     if (isResetParent) o->transform().SetParent(poolTrans, true);
     o->SetActive(false);
     return o;
@@ -68,11 +115,10 @@ GameObject* ObjectPool::Recycle(GameObject* o, bool isResetParent) {
 
 void ObjectPool::Clear() {
     poolDic.clear();
-    allPoolDic.clear();
     GODic.clear();
 }
 
 size_t ObjectPool::PooledCount(std::string_view name) const {
     auto it = poolDic.find(name);
-    return it == poolDic.end() ? 0 : it->second.size();
+    return it == poolDic.end() ? 0 : it->second.count;
 }

@@ -1,12 +1,18 @@
 // Keeps deactivated scene objects (planes, route pieces, effects, labels) for
 // reuse, oldest recycled first, and loads each template once. Objects are
-// matched by name only; nothing is ever freed during the run.
+// matched by name only. What waits under a name keeps its storage from one
+// use to the next (steady play allocates nothing here), and the pool gives
+// back what it has not needed for a while: when every one of more than
+// kKeepIdle objects under a name waited through a whole kTrimWindow, half of
+// those beyond kKeepIdle are destroyed, once per window, so a burst (a mass
+// crash) shrinks back over a few minutes while the everyday spares stay.
 #pragma once
-#include <deque>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Singleton.h"
 
@@ -40,14 +46,32 @@ public:
     // Objects waiting under `name` (tests and the scenario dump).
     size_t PooledCount(std::string_view name) const;
 
+    // Seconds of unscaled time after which what no one took is trimmed.
+    static constexpr double kTrimWindow = 60.0;
+    // Idle objects kept under each name whatever the trimming.
+    static constexpr size_t kKeepIdle = 8;
+
 private:
+    // The objects waiting under one name, oldest first, in a ring that keeps
+    // its storage.
+    struct Waiting {
+        std::vector<engine::GameObject*> ring;
+        size_t head = 0;
+        size_t count = 0;
+        size_t fewest = 0;  // the fewest waiting since the window began
+        void Push(engine::GameObject* o);
+        engine::GameObject* Pop();
+        engine::GameObject* PopNewest();
+    };
+    void TrimIdle();
+
     engine::GameObject* GetGO(std::string_view path, std::string_view prefabName, engine::Transform* parentTrans,
                               bool isResetPos);
 
-    std::map<std::string, std::deque<engine::GameObject*>, std::less<>> poolDic;
+    std::map<std::string, Waiting, std::less<>> poolDic;
     // The pool keeps its own copy of each template, so it does not depend on
     // the resource cache staying put.
     std::map<std::string, std::unique_ptr<engine::GameObject>, std::less<>> GODic;
-    std::map<std::string, std::deque<engine::GameObject*>, std::less<>> allPoolDic;
     engine::Transform* poolTrans = nullptr;
+    double windowStart = 0.0;
 };

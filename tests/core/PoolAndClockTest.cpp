@@ -65,6 +65,38 @@ TEST_F(PoolTest, ReusesTheOldestRecycledObjectFirst) {
     EXPECT_EQ(ObjectPool::Instance().Get("Plane"), b);
 }
 
+// A burst of objects that are then no longer needed (a mass crash) is given
+// back over a few windows, half of the idle surplus each time, down to the
+// spares every name keeps; objects taken in every window are never trimmed.
+TEST_F(PoolTest, ObjectsIdleForAWholeWindowAreGivenBackDownToTheSpares) {
+    ObjectPool& pool = ObjectPool::Instance();
+    std::vector<engine::GameObject*> burst;
+    for (int i = 0; i < 40; ++i) burst.push_back(pool.Get("Plane"));
+    engine::GameObject* spark = pool.Get("Fx", "Spark");
+    for (engine::GameObject* p : burst) pool.Recycle(p);
+    pool.Recycle(spark);
+    const auto nextWindow = [&] {
+        engine::Time::unscaledTime += ObjectPool::kTrimWindow;
+        // A spark is taken and given back in every window: it stays.
+        pool.Recycle(pool.Get("Fx", "Spark"));
+        return pool.PooledCount("Plane(Clone)");
+    };
+    // The first window saw them arrive: not idle through all of it.
+    EXPECT_EQ(nextWindow(), 40u);
+    std::vector<size_t> counts;
+    for (int w = 0; w < 8; ++w) counts.push_back(nextWindow());
+    EXPECT_EQ(counts, (std::vector<size_t>{24, 16, 12, 10, 9, 8, 8, 8}));
+    EXPECT_EQ(pool.PooledCount("Spark(Clone)"), 1u);
+    // The trimmed objects are gone from the scene at the end of the frame;
+    // the kept ones still come back oldest first.
+    engine::Engine::Get().scene().FlushDestroyed();
+    EXPECT_EQ(pool.Get("Plane"), burst[0]);
+    // Half a window of no use trims nothing.
+    engine::Time::unscaledTime += ObjectPool::kTrimWindow / 2;
+    pool.Recycle(burst[0]);
+    EXPECT_EQ(pool.PooledCount("Plane(Clone)"), 8u);
+}
+
 TEST_F(PoolTest, TemplateIsLoadedOnceAndPathPrefixesTheName) {
     engine::GameObject* s1 = ObjectPool::Instance().Get("Fx", "Spark");
     ASSERT_NE(s1, nullptr);
