@@ -7,6 +7,13 @@
 // flying should allocate nothing, so what is left belongs to the events of a
 // flight (take-off, collider on, landing, the gain label). The drawn variant
 // also renders each frame, in the route view at the widest zoom.
+//
+// BM_FullWorldTenMinutes plays the same world with one more route in every
+// area where one can be drawn straight across a route of the chain (between
+// two airports that are not neighbours), so that planes also crash; after the first
+// minute it plays ten minutes of game time at 1/60 s and reports the
+// allocations per frame (zero is the goal), the most in any one frame, and
+// the take-offs and crashes (explosions handed back to the pool) it saw.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -17,7 +24,10 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <optional>
+#include <utility>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -26,6 +36,7 @@
 #include "FreshGame.h"
 #include "app/GameHost.h"
 #include "app/Options.h"
+#include "core/ObjectPool.h"
 #include "core/LocalSave.h"
 #include "core/Send.h"
 #include "platform/EngineModules.h"
@@ -107,9 +118,32 @@ LineProxy RouteRecord(int area, int startIndex, int finishIndex, Vector3 a, Vect
     return r;
 }
 
+// Whether the ground segments a-b and c-d cross away from their ends.
+bool Cross(Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
+    const auto side = [](Vector3 p, Vector3 q, Vector3 r) {
+        return (q.x - p.x) * (r.z - p.z) - (q.z - p.z) * (r.x - p.x);
+    };
+    return side(a, b, c) * side(a, b, d) < 0 && side(c, d, a) * side(c, d, b) < 0;
+}
+
+// Two airports of an area, not neighbours, whose straight route crosses a
+// route of the chain between two other airports; none when there is none.
+std::optional<std::pair<int, int>> CrossingPair(const std::vector<Vector3>& points) {
+    const int n = static_cast<int>(points.size());
+    const auto at = [&](int i) { return points[static_cast<size_t>(i)]; };
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 2; j < n; ++j)
+            for (int m = 0; m + 1 < n; ++m) {
+                if (m == i || m == j || m + 1 == i || m + 1 == j) continue;
+                if (Cross(at(i), at(j), at(m), at(m + 1))) return std::pair{i, j};
+            }
+    return std::nullopt;
+}
+
 // Writes the full world into the store the game will open, through the
 // game's own save keys and list format. Returns the number of routes.
-int PrepareFullWorld(const std::string& dataDir, const std::vector<std::vector<Vector3>>& areas) {
+int PrepareFullWorld(const std::string& dataDir, const std::vector<std::vector<Vector3>>& areas,
+                     bool crossings = false) {
     auto store = engine::PreferenceStore::OpenFile((std::filesystem::path(dataDir) / "prefs.sqlite").string());
     LocalSave::SetStore(&store);
     const std::string unlock(EnumName(UnlockState::Unlock));
@@ -129,6 +163,11 @@ int PrepareFullWorld(const std::string& dataDir, const std::vector<std::vector<V
                 lines.push_back(RouteRecord(area, start, start + 1, areas[k][m - 1], areas[k][m]));
             }
         }
+        if (crossings)
+            if (const auto pair = CrossingPair(areas[k]))
+                lines.push_back(RouteRecord(area, first + pair->first, first + pair->second,
+                                            areas[k][static_cast<size_t>(pair->first)],
+                                            areas[k][static_cast<size_t>(pair->second)]));
         routes += static_cast<int>(lines.size());
         LocalSave::SetList(fmt::format("Area_{}_{}", area, AreaInfo::LINE_LIST), lines);
     }
@@ -339,10 +378,84 @@ void RunFullWorld(benchmark::State& state, bool draw, const char* raster = nullp
     std::filesystem::remove_all(dir);
 }
 
+// After the warm-up, plays on to the end of the first minute, then ten
+// minutes in one timed iteration.
+void RunTenMinutes(benchmark::State& state) {
+    bench::ForgetPreviousGame();
+    char tmpl[] = "/tmp/ar-world-bench-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    std::string error;
+    const auto areas = ReadAirportPoints(error);
+    if (areas.empty()) {
+        state.SkipWithError(error.c_str());
+        std::filesystem::remove_all(dir);
+        return;
+    }
+    const int routes = PrepareFullWorld(dir, areas, true);
+    Options o;
+    o.headless = true;
+    o.dataDir = dir;
+    o.seed = 1;
+    GameHost host(o);
+    if (!host.Boot(error)) {
+        state.SkipWithError(error.c_str());
+        std::filesystem::remove_all(dir);
+        return;
+    }
+    const auto frame = [&host] {
+        host.Frame(kDt);
+        engine::Input::BeginFrame();
+    };
+    constexpr int kFirstMinute = static_cast<int>(60.0f / kDt);
+    constexpr int kTenMinutes = static_cast<int>(600.0f / kDt);
+    for (int i = 0; i < kFirstMinute; ++i) frame();
+    if (CountRoutes() != routes) {
+        error = fmt::format("the world has {} routes, {} were saved", CountRoutes(), routes);
+        state.SkipWithError(error.c_str());
+        host.Quit();
+        std::filesystem::remove_all(dir);
+        return;
+    }
+    std::vector<const PlaneProxy*> planes(static_cast<size_t>(routes), nullptr);
+    std::vector<const PlaneProxy*> previous = planes;
+    CurrentPlanes(previous);
+    const ObjectPool& pool = ObjectPool::Instance();
+    constexpr std::string_view kBlast = "NukeExplosionFire(Clone)";
+    long allocs = 0, allocatingFrames = 0, mostInAFrame = 0, takeOffCount = 0, crashes = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kTenMinutes; ++i) {
+            const size_t blastsBefore = pool.PooledCount(kBlast);
+            const long before = bench::AllocCount();
+            frame();
+            const long made = bench::AllocCount() - before;
+            const size_t blastsAfter = pool.PooledCount(kBlast);
+            if (blastsAfter > blastsBefore) crashes += static_cast<long>(blastsAfter - blastsBefore);
+            CurrentPlanes(planes);
+            takeOffCount += CountTakeOffs(previous, planes);
+            std::copy(planes.begin(), planes.end(), previous.begin());
+            allocs += made;
+            allocatingFrames += made > 0 ? 1 : 0;
+            mostInAFrame = std::max(mostInAFrame, made);
+        }
+    }
+    const double frames = static_cast<double>(kTenMinutes) * static_cast<double>(state.iterations());
+    state.counters["routes"] = routes;
+    state.counters["frames"] = frames;
+    state.counters["takeoffs"] = static_cast<double>(takeOffCount);
+    state.counters["crashes"] = static_cast<double>(crashes);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
+    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames) / frames;
+    state.counters["most_allocs_in_a_frame"] = static_cast<double>(mostInAFrame);
+    host.Quit();
+    std::filesystem::remove_all(dir);
+}
+
 void BM_FullWorldFrame(benchmark::State& state) { RunFullWorld(state, false); }
+void BM_FullWorldTenMinutes(benchmark::State& state) { RunTenMinutes(state); }
 void BM_FullWorldFrameDrawn(benchmark::State& state) { RunFullWorld(state, true); }
 BENCHMARK(BM_FullWorldFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullWorldFrameDrawn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullWorldTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(1);
 // The whole window frame, rasterising included, on SDL's software renderer
 // and on its default one (OpenGL, Mesa's llvmpipe under Xvfb). They need a
 // display: run under Xvfb.
