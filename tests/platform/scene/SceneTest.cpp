@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -139,4 +143,288 @@ TEST_F(SceneFixture, ComponentAddedDuringUpdateStartsNextFrame) {
     Engine::Get().Step(0.016f);
     EXPECT_EQ(calls[2], "late:Start");
     EXPECT_EQ(calls[3], "late:Update");
+}
+
+namespace {
+// Logs its passes as "name.S", "name.U", "name.L" and runs what a test gives
+// it inside them.
+class Actor : public Component {
+    AR_COMPONENT(Actor)
+public:
+    std::string name = "a";
+    std::function<void()> onStart, onUpdate, onLateUpdate;
+    void Start() override { Pass("S", onStart); }
+    void Update() override { Pass("U", onUpdate); }
+    void LateUpdate() override { Pass("L", onLateUpdate); }
+
+private:
+    void Pass(const char* what, const std::function<void()>& then) {
+        if (g_calls) g_calls->push_back(name + "." + what);
+        if (then) then();
+    }
+};
+
+struct PassOrder : SceneFixture {
+    std::map<std::string, Actor*> actors;
+    std::map<std::string, GameObject*> objects;
+
+    // An actor on an object of its own (a root unless `parent` is given).
+    Actor* Make(const std::string& name, GameObject* parent = nullptr, bool active = true) {
+        GameObject* go = scene().CreateGameObject(name, parent ? &parent->transform() : nullptr);
+        go->SetActive(active);
+        objects[name] = go;
+        return Put(go, name);
+    }
+    Actor* Put(GameObject* go, const std::string& name) {
+        Actor* a = go->AddComponent<Actor>();
+        a->name = name;
+        actors[name] = a;
+        return a;
+    }
+    // The passes of one frame, space-separated.
+    std::string Frame() {
+        calls.clear();
+        Engine::Get().Step(0.016f);
+        std::string s;
+        for (const std::string& c : calls) s += (s.empty() ? "" : " ") + c;
+        return s;
+    }
+};
+}  // namespace
+
+TEST_F(PassOrder, ComponentsRunInTheOrderTheyWereAddedWhateverTheTree) {
+    // The entry object is made first, so its update runs first in every frame.
+    GameObject* p = Make("P")->gameObject();
+    Make("Q", p);
+    Make("R");
+    Put(p, "P2");
+    EXPECT_EQ(Frame(), "P.S Q.S R.S P2.S P.U Q.U R.U P2.U P.L Q.L R.L P2.L");
+    EXPECT_EQ(Frame(), "P.U Q.U R.U P2.U P.L Q.L R.L P2.L");
+}
+
+TEST_F(PassOrder, ChangesMadeDuringAPassFollowTheFixedRules) {
+    struct Case {
+        const char* what;
+        // Builds the scene; the frame after it is the one checked.
+        std::function<void(PassOrder&)> setUp;
+        std::string frame, next;
+    };
+    const Case cases[] = {
+        {"a component added in Update starts next frame, after the others",
+         [](PassOrder& t) {
+             Actor* a = t.Make("A");
+             t.Make("B");
+             a->onUpdate = [&t, a] {
+                 t.Put(a->gameObject(), "N");
+                 a->onUpdate = nullptr;
+             };
+         },
+         "A.S B.S A.U B.U A.L B.L", "N.S A.U B.U N.U A.L B.L N.L"},
+        {"a component added in Start starts next frame",
+         [](PassOrder& t) {
+             Actor* a = t.Make("A");
+             a->onStart = [&t, a] { t.Put(a->gameObject(), "N"); };
+         },
+         "A.S A.U A.L", "N.S A.U N.U A.L N.L"},
+        {"a later object destroyed in Update runs no more",
+         [](PassOrder& t) {
+             Actor* a = t.Make("A");
+             a->onUpdate = [&t, a] {
+                 t.scene().Destroy(t.objects["B"]);
+                 a->onUpdate = nullptr;
+             };
+             t.Make("B");
+             t.Make("C");
+         },
+         "A.S B.S C.S A.U C.U A.L C.L", "A.U C.U A.L C.L"},
+        {"an object that destroys itself in Update has no LateUpdate",
+         [](PassOrder& t) {
+             Actor* a = t.Make("A");
+             a->onUpdate = [&t, a] { t.scene().Destroy(a->gameObject()); };
+             t.Make("B");
+         },
+         "A.S B.S A.U B.U B.L", "B.U B.L"},
+        {"a later component disabled in Update skips both passes",
+         [](PassOrder& t) {
+             t.Make("A")->onUpdate = [&t] { t.actors["B"]->SetEnabled(false); };
+             t.Make("B");
+         },
+         "A.S B.S A.U A.L", "A.U A.L"},
+        {"a component disabled in LateUpdate still had its Update",
+         [](PassOrder& t) {
+             t.Make("A")->onLateUpdate = [&t] { t.actors["B"]->SetEnabled(false); };
+             t.Make("B");
+         },
+         "A.S B.S A.U B.U A.L", "A.U A.L"},
+        {"started components enabled in Update: the later one updates now, the earlier one from LateUpdate on",
+         [](PassOrder& t) {
+             t.Make("X");
+             t.Make("A")->onUpdate = [&t] {
+                 t.actors["X"]->SetEnabled(true);
+                 t.actors["Y"]->SetEnabled(true);
+             };
+             t.Make("Y");
+             t.Frame();
+             t.actors["X"]->SetEnabled(false);
+             t.actors["Y"]->SetEnabled(false);
+         },
+         "A.U Y.U X.L A.L Y.L", "X.U A.U Y.U X.L A.L Y.L"},
+        {"a never-started object activated in Update starts next frame",
+         [](PassOrder& t) {
+             t.Make("E", nullptr, false);
+             t.Make("A")->onUpdate = [&t] {
+                 t.objects["E"]->SetActive(true);
+                 t.objects["L"]->SetActive(true);
+             };
+             t.Make("L", nullptr, false);
+         },
+         "A.S A.U A.L", "E.S L.S E.U A.U L.U E.L A.L L.L"},
+        {"a pooled object taken again in Update updates at once when it comes later",
+         [](PassOrder& t) {
+             t.Make("E");
+             t.Make("A")->onUpdate = [&t] {
+                 t.objects["E"]->SetActive(true);
+                 t.objects["L"]->SetActive(true);
+             };
+             t.Make("L");
+             t.Frame();
+             t.objects["E"]->SetActive(false);
+             t.objects["L"]->SetActive(false);
+         },
+         "A.U L.U E.L A.L L.L", "E.U A.U L.U E.L A.L L.L"},
+        {"an object activated in Start starts in the same pass when it comes later",
+         [](PassOrder& t) {
+             t.Make("A")->onStart = [&t] { t.objects["L"]->SetActive(true); };
+             t.Make("L", nullptr, false);
+         },
+         "A.S L.S A.U L.U A.L L.L", "A.U L.U A.L L.L"},
+        {"a parent deactivated in Update stops its children's passes",
+         [](PassOrder& t) {
+             t.Make("A")->onUpdate = [&t] { t.objects["P"]->SetActive(false); };
+             GameObject* p = t.Make("P")->gameObject();
+             t.Make("C", p);
+             t.Make("Z");
+         },
+         "A.S P.S C.S Z.S A.U Z.U A.L Z.L", "A.U Z.U A.L Z.L"},
+        {"a child moved under an inactive parent in Update stops, moved back it runs again",
+         [](PassOrder& t) {
+             Actor* a = t.Make("A");
+             t.Make("H", nullptr, false);
+             t.Make("C");
+             a->onUpdate = [&t] { t.objects["C"]->transform().SetParent(&t.objects["H"]->transform()); };
+             a->onLateUpdate = [&t, a] {
+                 a->onUpdate = nullptr;
+                 a->onLateUpdate = nullptr;
+                 t.objects["C"]->transform().SetParent(nullptr);
+             };
+         },
+         "A.S C.S A.U A.L C.L", "A.U C.U A.L C.L"},
+        {"a component made after one was destroyed takes its place in the order",
+         [](PassOrder& t) {
+             t.Make("A");
+             t.Make("B");
+             t.Make("C");
+             t.Frame();
+             t.scene().Destroy(t.objects["B"]);
+             t.Frame();
+             t.Make("D");
+         },
+         "D.S A.U D.U C.U A.L D.L C.L", "A.U D.U C.U A.L D.L C.L"},
+    };
+    for (const Case& c : cases) {
+        Engine::Get().Reset();
+        actors.clear();
+        objects.clear();
+        c.setUp(*this);
+        EXPECT_EQ(Frame(), c.frame) << c.what;
+        EXPECT_EQ(Frame(), c.next) << c.what;
+    }
+}
+
+namespace {
+std::vector<const Component*>* g_updated = nullptr;
+
+class Ticker : public Component {
+    AR_COMPONENT(Ticker)
+public:
+    void Update() override {
+        if (g_updated) g_updated->push_back(this);
+    }
+};
+
+// Active in the hierarchy by walking the parents, as the definition says.
+bool ActiveByParents(const GameObject* g) {
+    for (; g; g = g->parentObject())
+        if (!g->activeSelf()) return false;
+    return true;
+}
+
+void CollectTree(GameObject* g, std::vector<GameObject*>& objects, std::vector<Ticker*>& tickers) {
+    objects.push_back(g);
+    for (auto& c : g->components())
+        if (auto* t = dynamic_cast<Ticker*>(c.get()); t && !t->IsDestroyPending()) tickers.push_back(t);
+    for (auto& ch : g->children()) CollectTree(ch.get(), objects, tickers);
+}
+}  // namespace
+
+TEST_F(SceneFixture, UpdatesReachExactlyTheActiveComponentsThroughAnyMixOfChanges) {
+    std::vector<const Component*> updated;
+    g_updated = &updated;
+    std::mt19937 rng(20261224);
+    auto pick = [&rng](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
+    std::vector<GameObject*> objects;
+    std::vector<Ticker*> tickers;
+    auto refresh = [&] {
+        objects.clear();
+        tickers.clear();
+        for (auto& r : scene().roots())
+            if (!r->IsDestroyPending()) CollectTree(r.get(), objects, tickers);
+        std::erase_if(objects, [](GameObject* g) { return g->IsDestroyPending(); });
+    };
+    for (int frame = 0; frame < 300; ++frame) {
+        for (int op = 0; op < 6; ++op) {
+            refresh();
+            const size_t kind = objects.empty() ? 0 : pick(9);
+            GameObject* some = objects.empty() ? nullptr : objects[pick(objects.size())];
+            GameObject* other = objects.empty() ? nullptr : objects[pick(objects.size())];
+            switch (kind) {
+                case 0: {
+                    GameObject* go = scene().CreateGameObject("o", other && pick(3) ? &other->transform() : nullptr);
+                    go->SetActive(pick(3) != 0);
+                    for (size_t k = pick(3); k > 0; --k) go->AddComponent<Ticker>();
+                    break;
+                }
+                case 1: some->SetActive(!some->activeSelf()); break;
+                case 2:
+                    if (!tickers.empty()) {
+                        Ticker* t = tickers[pick(tickers.size())];
+                        t->SetEnabled(!t->enabled());
+                    }
+                    break;
+                case 3: some->transform().SetParent(pick(4) ? &other->transform() : nullptr, pick(2) != 0); break;
+                case 4:
+                    if (pick(3) == 0) scene().Destroy(some);
+                    break;
+                case 5:
+                    if (!tickers.empty()) scene().Destroy(tickers[pick(tickers.size())]);
+                    break;
+                case 6:
+                    if (objects.size() < 200) scene().Instantiate(*some, pick(2) ? &other->transform() : nullptr);
+                    break;
+                case 7: some->AddComponent<Ticker>(); break;
+                default: break;
+            }
+        }
+        refresh();
+        for (GameObject* g : objects) ASSERT_EQ(g->activeInHierarchy(), ActiveByParents(g)) << "frame " << frame;
+        std::vector<const Component*> expected;
+        for (Ticker* t : tickers)
+            if (t->enabled() && ActiveByParents(t->gameObject())) expected.push_back(t);
+        updated.clear();
+        Engine::Get().Step(0.016f);
+        std::sort(expected.begin(), expected.end());
+        std::sort(updated.begin(), updated.end());
+        ASSERT_EQ(updated, expected) << "frame " << frame;
+    }
+    g_updated = nullptr;
 }
