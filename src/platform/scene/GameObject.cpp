@@ -12,16 +12,25 @@ GameObject::~GameObject() {
     components_.clear();
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const GameObject* g = this; g; g = g->parentObject())
-        if (!g->activeSelf_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    const GameObject* p = parentObject();
+    const bool now = activeSelf_ && (!p || p->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    for (auto& ch : children_) ch->RefreshActiveInHierarchy();
+}
+
+void GameObject::RefreshActiveInHierarchyTree() {
+    const GameObject* p = parentObject();
+    activeInHierarchy_ = activeSelf_ && (!p || p->activeInHierarchy_);
+    for (auto& ch : children_) ch->RefreshActiveInHierarchyTree();
 }
 
 void GameObject::SetActive(bool on) {
     if (activeSelf_ == on) return;
     const bool was = activeInHierarchy();
     activeSelf_ = on;
+    RefreshActiveInHierarchy();
     if (scene_) scene_->OnActivationChanged(this, was);
 }
 
@@ -29,6 +38,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    HierarchyChanged();
     if (scene_) scene_->OnComponentAttached(raw);
     return raw;
 }
@@ -49,10 +59,18 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
     GameObject* raw = child.get();
     raw->transform_.parent_ = &transform_;
     children_.push_back(std::move(child));
+    raw->RefreshActiveInHierarchyTree();
+    HierarchyChanged();
     return raw;
 }
 
 std::unique_ptr<GameObject> GameObject::CloneDetached() const {
+    auto copy = CloneTree();
+    copy->RefreshActiveInHierarchyTree();
+    return copy;
+}
+
+std::unique_ptr<GameObject> GameObject::CloneTree() const {
     auto copy = std::make_unique<GameObject>(name_);
     copy->activeSelf_ = activeSelf_;
     copy->layer_ = layer_;
@@ -69,7 +87,7 @@ std::unique_ptr<GameObject> GameObject::CloneDetached() const {
     }
     for (auto& ch : children_) {
         if (ch->IsDestroyPending()) continue;
-        auto cch = ch->CloneDetached();
+        auto cch = ch->CloneTree();
         cch->transform_.parent_ = &copy->transform_;
         copy->children_.push_back(std::move(cch));
     }

@@ -3,6 +3,7 @@
 // (lifecycle hooks run) or are detached templates loaded from resources (no
 // hooks run) that Instantiate copies into the scene.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,7 +30,9 @@ public:
     const Transform& transform() const { return transform_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Active itself and every parent active. Kept up to date when this object
+    // or a parent is (de)activated or re-parented, so reading it is free.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool on);
 
     int layer() const { return layer_; }
@@ -100,14 +103,27 @@ public:
     // A detached deep copy (template style): no hooks run, not in any scene.
     std::unique_ptr<GameObject> CloneDetached() const;
 
+    // Changes whenever any object's parent or component list changes (a
+    // component added, marked destroyed or removed; an object re-parented or
+    // a tree attached). Lets a component cache what it found up its parents.
+    static std::uint64_t HierarchyVersion() { return hierarchyVersion_; }
+
 private:
     friend class Transform;
     friend class Scene;
     void SetSceneRecursive(Scene* s);
+    // Recomputes activeInHierarchy from the parent's, here and below; below an
+    // object whose value did not change nothing can have changed.
+    void RefreshActiveInHierarchy();
+    void RefreshActiveInHierarchyTree();
+    std::unique_ptr<GameObject> CloneTree() const;
+    static void HierarchyChanged() { ++hierarchyVersion_; }
+    static inline std::uint64_t hierarchyVersion_ = 1;
 
     std::string name_;
     Transform transform_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
     int layer_ = 0;
     std::string tag_ = "Untagged";
     Scene* scene_ = nullptr;

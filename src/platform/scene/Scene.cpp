@@ -1,6 +1,7 @@
 #include "platform/scene/Scene.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace engine {
 
@@ -15,6 +16,8 @@ void Scene::Clear() {
     roots_.clear();
     updateList_.clear();
     freeSlots_.clear();
+    toStart_.clear();
+    running_.clear();
 }
 
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
@@ -34,6 +37,8 @@ GameObject* Scene::Adopt(std::unique_ptr<GameObject> detached, Transform* parent
         parent->gameObject()->children_.push_back(std::move(detached));
     else
         roots_.push_back(std::move(detached));
+    go->RefreshActiveInHierarchyTree();
+    GameObject::HierarchyChanged();
     go->SetSceneRecursive(this);
     RegisterTree(go);
     WakeTree(go);
@@ -55,10 +60,58 @@ void Scene::OnComponentAttached(Component* c) {
         } else {
             c->updateSlot_ = static_cast<int>(updateList_.size());
             updateList_.push_back(c);
+            GrowSlotBits();
         }
     }
+    Track(c);
     // A component added to an active object wakes at once.
     if (c->gameObject()->activeInHierarchy()) SetActiveState(c, true);
+}
+
+void Scene::GrowSlotBits() {
+    const size_t words = (updateList_.size() + 63) / 64;
+    if (toStart_.size() < words) {
+        toStart_.resize(words, 0);
+        running_.resize(words, 0);
+    }
+}
+
+namespace {
+void SetBit(std::vector<std::uint64_t>& bits, size_t slot, bool on) {
+    const std::uint64_t mask = std::uint64_t{1} << (slot % 64);
+    if (on)
+        bits[slot / 64] |= mask;
+    else
+        bits[slot / 64] &= ~mask;
+}
+}  // namespace
+
+void Scene::Track(Component* c) {
+    const int slot = c->updateSlot_;
+    // A component of another scene (or none) has no slot here.
+    if (slot < 0 || static_cast<size_t>(slot) >= updateList_.size() || updateList_[static_cast<size_t>(slot)] != c)
+        return;
+    const bool active = c->IsActiveAndEnabled();
+    SetBit(toStart_, static_cast<size_t>(slot), active && !c->started_);
+    SetBit(running_, static_cast<size_t>(slot), active && c->started_);
+}
+
+template <class F>
+void Scene::ForEachSlot(const std::vector<std::uint64_t>& bits, size_t count, F&& f) {
+    // The bits may change while `f` runs: read them afresh after each call.
+    size_t i = 0;
+    while (i < count) {
+        const size_t w = i / 64;
+        const std::uint64_t word = bits[w] & (~std::uint64_t{0} << (i % 64));
+        if (!word) {
+            i = (w + 1) * 64;
+            continue;
+        }
+        const size_t slot = w * 64 + static_cast<size_t>(std::countr_zero(word));
+        if (slot >= count) return;
+        f(updateList_[slot]);
+        i = slot + 1;
+    }
 }
 
 void Scene::WakeTree(GameObject* go) { OnActivationChanged(go, false); }
@@ -86,7 +139,10 @@ void Scene::OnActivationChanged(GameObject* go, bool /*wasActive*/) {
     auto& list = activationLists_[activationDepth_++];
     list.clear();
     auto collect = [&](auto& self, GameObject* g) -> void {
-        for (auto& c : g->components_) list.emplace_back(c.get(), c->AliveToken());
+        for (auto& c : g->components_) {
+            Track(c.get());
+            list.emplace_back(c.get(), c->AliveToken());
+        }
         for (auto& ch : g->children_) self(self, ch.get());
     };
     collect(collect, go);
@@ -101,33 +157,22 @@ void Scene::OnActivationChanged(GameObject* go, bool /*wasActive*/) {
 }
 
 void Scene::RunStart() {
-    const size_t n = updateList_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = updateList_[i];
-        if (c && !c->started_ && c->IsActiveAndEnabled()) {
-            c->started_ = true;
-            c->Start();
-        }
-    }
+    ForEachSlot(toStart_, updateList_.size(), [this](Component* c) {
+        c->started_ = true;
+        Track(c);
+        c->Start();
+    });
 }
 
 void Scene::RunUpdate() {
     updating_ = true;
-    const size_t n = updateList_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = updateList_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
-    }
+    ForEachSlot(running_, updateList_.size(), [](Component* c) { c->Update(); });
     updating_ = false;
 }
 
 void Scene::RunLateUpdate() {
     updating_ = true;
-    const size_t n = updateList_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = updateList_[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
-    }
+    ForEachSlot(running_, updateList_.size(), [](Component* c) { c->LateUpdate(); });
     updating_ = false;
 }
 
@@ -135,7 +180,10 @@ void Scene::Destroy(GameObject* go) {
     if (!go || go->IsDestroyPending()) return;
     auto mark = [&](auto& self, GameObject* g) -> void {
         g->MarkDestroyPending();
-        for (auto& c : g->components_) c->MarkDestroyPending();
+        for (auto& c : g->components_) {
+            c->MarkDestroyPending();
+            Track(c.get());
+        }
         for (auto& ch : g->children_) self(self, ch.get());
     };
     mark(mark, go);
@@ -147,13 +195,18 @@ void Scene::Destroy(GameObject* go) {
 void Scene::Destroy(Component* c) {
     if (!c || c->IsDestroyPending()) return;
     c->MarkDestroyPending();
+    Track(c);
+    GameObject::HierarchyChanged();
     pendingComponents_.push_back(c);
     pendingComponentTokens_.push_back(c->AliveToken());
 }
 
 void Scene::UnregisterComponent(Component* c) {
     if (c->updateSlot_ >= 0) {
-        updateList_[static_cast<size_t>(c->updateSlot_)] = nullptr;
+        const auto slot = static_cast<size_t>(c->updateSlot_);
+        SetBit(toStart_, slot, false);
+        SetBit(running_, slot, false);
+        updateList_[slot] = nullptr;
         freeSlots_.push_back(c->updateSlot_);
         c->updateSlot_ = -1;
     }
@@ -209,6 +262,7 @@ void Scene::FlushDestroyed() {
             auto& list = c->gameObject()->components_;
             auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
             if (it != list.end()) list.erase(it);
+            GameObject::HierarchyChanged();
         }
     }
     // Free slots may be reused once no update pass is running.

@@ -6,7 +6,18 @@
 // every active component in the order they were added, the engine systems
 // (routines, tweens, physics contacts), LateUpdate in the same order, then the
 // objects destroyed during the frame are freed.
+//
+// "The order they were added" is the order of the update slots: each
+// component gets one when it joins the scene, and one made outside a pass
+// takes the slot a destroyed component gave back. A pass visits the slots in
+// order and checks each component when it reaches it: one enabled or
+// activated during a pass runs in it if its slot is still ahead (and, for
+// Update and LateUpdate, it has started); one added during a pass waits for
+// the next frame. The passes only look at components that are active and
+// enabled (a bit per slot, kept as objects and components change), so
+// inactive and pooled objects cost nothing per frame.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <deque>
@@ -82,10 +93,19 @@ private:
     void SetActiveState(Component* c, bool active);
     void DestroyNow(GameObject* go);
     void UnregisterComponent(Component* c);
+    // Brings the slot bits of `c` in line with its state.
+    void Track(Component* c);
+    void GrowSlotBits();
+    template <class F>
+    void ForEachSlot(const std::vector<std::uint64_t>& bits, size_t count, F&& f);
 
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Component*> updateList_;
     std::vector<int> freeSlots_;
+    // One bit per slot of updateList_: active and enabled, not started yet
+    // (toStart_) or started (running_).
+    std::vector<std::uint64_t> toStart_;
+    std::vector<std::uint64_t> running_;
     std::vector<GameObject*> pendingObjects_;
     std::vector<std::weak_ptr<bool>> pendingTokens_;
     std::vector<Component*> pendingComponents_;

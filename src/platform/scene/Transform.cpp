@@ -88,6 +88,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale_ = {ps.x != 0 ? wScale.x / ps.x : wScale.x, ps.y != 0 ? wScale.y / ps.y : wScale.y,
                        ps.z != 0 ? wScale.z / ps.z : wScale.z};
     }
+    go->RefreshActiveInHierarchy();
+    GameObject::HierarchyChanged();
     if (newScene && newScene != oldScene) {
         go->SetSceneRecursive(newScene);
         newScene->OnTreeEntered(go);
