@@ -370,6 +370,8 @@ void RunFullWorld(benchmark::State& state, bool draw, const char* raster = nullp
     state.counters["allocs_per_flight"] = ratio(allocs, takeOffCount);
     state.counters["allocating_frames"] = ratio(allocatingFrames, frames);
     if (draw) state.counters["draw_triangles"] = static_cast<double>(drawList.indices.size() / 3);
+    if (draw) state.counters["draw_commands"] = static_cast<double>(drawList.commands.size());
+    if (rasteriser) state.counters["still_commands"] = static_cast<double>(rasteriser->stillCommands());
     if (!renderTimes.empty()) {
         std::nth_element(renderTimes.begin(), renderTimes.begin() + renderTimes.size() / 2, renderTimes.end());
         state.counters["render_us_median"] = renderTimes[renderTimes.size() / 2];

@@ -286,3 +286,66 @@ TEST(RenderToPngErrors, MissingFontStillDrawsShapes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A renderer kept from frame to frame copies the still leading part of the
+// picture (the map) from what it drew before: every frame must still come
+// out pixel for pixel as a renderer drawing it all anew does, when only the
+// plane on top moves, when something in the map changes, when the whole map
+// shifts by a pixel (the camera moved) and when it comes back.
+TEST_F(OffscreenRenderTest, StillMapCopiedFromTheLastFramesLooksTheSameAsDrawnAnew) {
+    DrawList art;  // an 8x8 image: top half red, bottom half blue
+    art.AddRect(Rect{0, 4, 8, 4}, Color::Red());
+    art.AddRect(Rect{0, 0, 8, 4}, Color{0, 0, 1, 1});
+    std::string err;
+    ASSERT_TRUE(RenderToPng(art, 8, 8, tmp.File("art.png"), &err, kFont)) << err;
+    Sprite tree;
+    tree.id = 7;
+    tree.filePath = tmp.File("art.png");
+
+    // The map: ground, then 150 translucent patches and trees in turn (each
+    // its own command), then the plane, which moves every frame.
+    auto frame = [&](float shift, float tint, float planeX) {
+        DrawList list;
+        list.AddRect(Rect{0, 0, 64, 64}, Color{0.1f, 0.4f, 0.6f, 1});
+        for (int i = 0; i < 150; ++i) {
+            const Rect r{shift + static_cast<float>(i % 15) * 4.3f, static_cast<float>(i / 15) * 6.1f, 5.5f, 4.5f};
+            if (i % 2 == 0)
+                list.AddRect(r, Color{tint, 0.8f, 0.2f, 0.5f});
+            else
+                list.AddRect(r, Color{1, 1, 1, 0.7f}, &tree);
+        }
+        list.AddRect(Rect{planeX, 20, 6, 6}, Color::White(), &tree);
+        return list;
+    };
+    struct Step {
+        float shift, tint;
+        bool copied;  // whether this frame copies the still picture
+    };
+    const Step steps[] = {
+        {0, 0.3f, false},    // first frame: nothing to compare with
+        {0, 0.3f, true},     // the same map twice: drawn once, copied
+        {0, 0.3f, true},     //
+        {0, 0.6f, false},    // a patch of the map changed colour
+        {0, 0.6f, true},     //
+        {1.5f, 0.6f, false}, // the camera moved
+        {0.0f, 0.6f, false}, // and back
+        {0.0f, 0.6f, true},
+    };
+    OffscreenFrame kept(64, 64, kFont);
+    ASSERT_TRUE(kept.ok()) << kept.error();
+    for (size_t f = 0; f < std::size(steps); ++f) {
+        const DrawList list = frame(steps[f].shift, steps[f].tint, 3.0f * static_cast<float>(f));
+        kept.Render(list);
+        EXPECT_EQ(kept.renderer()->stillCommandCount() > 0, steps[f].copied) << "frame " << f;
+        const RgbaImage got = Save(kept, "kept.png");
+        const RgbaImage want = Render(list, 64, 64);
+        ASSERT_EQ(got.rgba.size(), want.rgba.size());
+        int differ = 0;
+        for (size_t i = 0; i < got.rgba.size(); ++i) differ += got.rgba[i] != want.rgba[i];
+        EXPECT_EQ(differ, 0) << "frame " << f;
+    }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -59,6 +60,22 @@ struct DrawListRenderer::Impl {
     TextTextureCache text;
     std::unordered_map<int, SpriteTexture> sprites;
     std::vector<SDL_Vertex> verts;  // reused every frame
+
+    // The still part of the picture: the longest run of leading triangle
+    // commands (map, sea, scenery: what sorts first) that came out the same
+    // as in the frame before. Once a run of at least kMinStillIndices indices
+    // has stayed the same over two frames it is drawn once into `still` and
+    // copied from there while it stays the same; any change in it (the camera
+    // moved, something in it animated) shortens or drops it.
+    static constexpr size_t kMinStillIndices = 600;
+    SDL_Texture* still = nullptr;
+    int stillW = 0, stillH = 0;
+    Color stillClear;
+    size_t stillCommands = 0;  // leading commands the texture holds (0: none)
+    // The previous frame's leading triangle commands and their data.
+    std::vector<DrawCommand> prevCommands;
+    std::vector<DrawVertex> prevVertices;
+    std::vector<uint32_t> prevIndices;
     int outH = 0;
     bool clipOn = false;
     bool clipDrawable = true;
@@ -66,6 +83,7 @@ struct DrawListRenderer::Impl {
 
     Impl(SDL_Renderer* r, std::string fontPath) : renderer(r), text(r, std::move(fontPath)) {}
     ~Impl() {
+        if (still) SDL_DestroyTexture(still);
         for (auto& [id, s] : sprites)
             if (s.texture) SDL_DestroyTexture(s.texture);
     }
@@ -139,6 +157,92 @@ struct DrawListRenderer::Impl {
                               static_cast<int>(verts.size()), idx, static_cast<int>(cmd.indexCount), 4);
     }
 
+    // How many leading commands of `list` are triangle commands without a
+    // clip that match the previous frame's exactly (same sprite, same
+    // indices, same vertices); then remembers this frame's leading run.
+    size_t SamePrefix(const DrawList& list) {
+        size_t same = 0;
+        bool matching = true;
+        size_t lead = 0;  // this frame's leading clip-less triangle commands
+        uint32_t vertexEnd = 0, indexEnd = 0;
+        for (const DrawCommand& c : list.commands) {
+            if (c.kind != DrawCommand::Kind::Triangles || c.clip) break;
+            if (static_cast<size_t>(c.indexStart) + c.indexCount > list.indices.size()) break;
+            uint32_t hi = 0;
+            const uint32_t* idx = list.indices.data() + c.indexStart;
+            for (uint32_t i = 0; i < c.indexCount; ++i) hi = std::max(hi, idx[i] + 1);
+            if (hi > list.vertices.size()) break;
+            if (matching) {
+                const bool same_cmd =
+                    lead < prevCommands.size() && prevCommands[lead].sprite == c.sprite &&
+                    prevCommands[lead].indexStart == c.indexStart && prevCommands[lead].indexCount == c.indexCount &&
+                    c.indexStart + c.indexCount <= prevIndices.size() && hi <= prevVertices.size() &&
+                    std::equal(idx, idx + c.indexCount, prevIndices.begin() + c.indexStart) &&
+                    std::memcmp(list.vertices.data() + std::min(vertexEnd, hi), prevVertices.data() + std::min(vertexEnd, hi),
+                                (hi - std::min(vertexEnd, hi)) * sizeof(DrawVertex)) == 0;
+                if (same_cmd) same = lead + 1;
+                else matching = false;
+            }
+            vertexEnd = std::max(vertexEnd, hi);
+            indexEnd = c.indexStart + c.indexCount;
+            ++lead;
+        }
+        prevCommands.assign(list.commands.begin(), list.commands.begin() + static_cast<long>(lead));
+        prevIndices.assign(list.indices.begin(), list.indices.begin() + indexEnd);
+        prevVertices.assign(list.vertices.begin(), list.vertices.begin() + vertexEnd);
+        return same;
+    }
+
+    void DrawCommands(const DrawList& list, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) {
+            const DrawCommand& cmd = list.commands[i];
+            if (!ApplyClip(cmd.clip, cmd.clipRect)) continue;
+            if (cmd.kind == DrawCommand::Kind::Triangles)
+                DrawTriangles(list, cmd);
+            else
+                DrawText(cmd);
+        }
+    }
+
+    // Clears the current target with `clear`; later flat-colour geometry blends.
+    void ClearTarget(const Color& clear) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        clipOn = false;
+        clipDrawable = true;
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        const SDL_Color cc = ToSdl(clear);
+        SDL_SetRenderDrawColor(renderer, cc.r, cc.g, cc.b, cc.a);
+        SDL_RenderClear(renderer);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    }
+
+    // Draws the first `count` commands into the still texture; false when
+    // this renderer cannot draw into textures.
+    bool BuildStill(const DrawList& list, size_t count, int w, int h, const Color& clear) {
+        if (still && (stillW != w || stillH != h)) {
+            SDL_DestroyTexture(still);
+            still = nullptr;
+        }
+        if (!still) {
+            still = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            if (!still) return false;
+            stillW = w;
+            stillH = h;
+            SDL_SetTextureBlendMode(still, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(still, SDL_ScaleModeNearest);
+        }
+        SDL_Texture* target = SDL_GetRenderTarget(renderer);
+        if (SDL_SetRenderTarget(renderer, still) != 0) return false;
+        ClearTarget(clear);
+        DrawCommands(list, 0, count);
+        SDL_RenderSetClipRect(renderer, nullptr);
+        clipOn = false;
+        SDL_SetRenderTarget(renderer, target);
+        stillCommands = count;
+        stillClear = clear;
+        return true;
+    }
+
     void DrawText(const DrawCommand& cmd) {
         if (!cmd.text || cmd.text->empty() || cmd.color.a <= 0.0f) return;
         const int px = std::max(1, static_cast<int>(std::lround(cmd.fontSize)));
@@ -176,16 +280,6 @@ void DrawListRenderer::Draw(const DrawList& list, const Color& clear) {
     int w = 0;
     SDL_GetRendererOutputSize(m.renderer, &w, &m.outH);
 
-    SDL_RenderSetClipRect(m.renderer, nullptr);
-    m.clipOn = false;
-    m.clipDrawable = true;
-    SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_NONE);
-    const SDL_Color cc = ToSdl(clear);
-    SDL_SetRenderDrawColor(m.renderer, cc.r, cc.g, cc.b, cc.a);
-    SDL_RenderClear(m.renderer);
-    // Flat-colour geometry blends with the renderer's draw blend mode.
-    SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
-
     const float h = static_cast<float>(m.outH);
     m.verts.resize(list.vertices.size());
     for (size_t i = 0; i < list.vertices.size(); ++i) {
@@ -193,13 +287,32 @@ void DrawListRenderer::Draw(const DrawList& list, const Color& clear) {
         m.verts[i] = SDL_Vertex{SDL_FPoint{v.pos.x, h - v.pos.y}, ToSdl(v.color), SDL_FPoint{v.uv.x, v.uv.y}};
     }
 
-    for (const DrawCommand& cmd : list.commands) {
-        if (!m.ApplyClip(cmd.clip, cmd.clipRect)) continue;
-        if (cmd.kind == DrawCommand::Kind::Triangles)
-            m.DrawTriangles(list, cmd);
-        else
-            m.DrawText(cmd);
+    // The still part: copied while it stays what the texture holds, drawn
+    // into it anew when the run that stayed the same over two frames is
+    // another (and long enough to pay), else everything is drawn directly.
+    const size_t same = m.SamePrefix(list);
+    const auto indicesOf = [&list](size_t commands) {
+        return commands == 0 ? size_t{0}
+                             : static_cast<size_t>(list.commands[commands - 1].indexStart) +
+                                   list.commands[commands - 1].indexCount;
+    };
+    if (same != m.stillCommands || !(m.stillClear == clear) || m.stillW != w || m.stillH != m.outH) {
+        m.stillCommands = 0;
+        if (indicesOf(same) >= Impl::kMinStillIndices && !m.BuildStill(list, same, w, m.outH, clear))
+            m.stillCommands = 0;
     }
+    size_t first = 0;
+    if (m.stillCommands > 0) {
+        SDL_RenderSetClipRect(m.renderer, nullptr);
+        m.clipOn = false;
+        m.clipDrawable = true;
+        SDL_RenderCopy(m.renderer, m.still, nullptr, nullptr);
+        SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
+        first = m.stillCommands;
+    } else {
+        m.ClearTarget(clear);
+    }
+    m.DrawCommands(list, first, list.commands.size());
     SDL_RenderSetClipRect(m.renderer, nullptr);
     m.clipOn = false;
     m.text.EndFrame();
@@ -208,5 +321,6 @@ void DrawListRenderer::Draw(const DrawList& list, const Color& clear) {
 size_t DrawListRenderer::cachedTextCount() const { return impl_->text.size(); }
 uint64_t DrawListRenderer::textRenderCount() const { return impl_->text.renderCount(); }
 size_t DrawListRenderer::cachedSpriteCount() const { return impl_->sprites.size(); }
+size_t DrawListRenderer::stillCommandCount() const { return impl_->stillCommands; }
 
 }  // namespace engine

@@ -32,6 +32,9 @@ public:
     size_t cachedTextCount() const;
     uint64_t textRenderCount() const;
     size_t cachedSpriteCount() const;
+    // Leading commands of the last frame copied from the still picture
+    // (drawn once while they stay the same); 0 when all were drawn.
+    size_t stillCommandCount() const;
 
 private:
     struct Impl;

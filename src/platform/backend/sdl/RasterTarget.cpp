@@ -71,4 +71,6 @@ void RasterTarget::Rasterise(const DrawList& list, const Color& clear) {
     SDL_RenderReadPixels(sdl_->renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
 }
 
+size_t RasterTarget::stillCommands() const { return ok_ ? sdl_->drawer->stillCommandCount() : 0; }
+
 }  // namespace engine

@@ -27,6 +27,8 @@ public:
     const std::string& name() const { return name_; }
 
     void Rasterise(const DrawList& list, const Color& clear);
+    // Leading commands of the last frame copied from the still picture.
+    size_t stillCommands() const;
 
 private:
     struct Sdl;
