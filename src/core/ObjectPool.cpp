@@ -73,14 +73,27 @@ GameObject* ObjectPool::Get(std::string_view path, std::string_view prefabName, 
 GameObject* ObjectPool::GetGO(std::string_view path, std::string_view prefabName, Transform* parentTrans,
                               bool isResetPos) {
     TrimIdle();
-    const std::string key(prefabName);
-    const std::string cloneName = key + "(Clone)";
+    // The clone's name is put together on the stack: taking an object from
+    // the pool allocates nothing, whatever the length of its name.
+    constexpr std::string_view kClone = "(Clone)";
+    char nameBuffer[128];
+    std::string longName;
+    std::string_view cloneName;
+    if (prefabName.size() + kClone.size() <= sizeof nameBuffer) {
+        std::copy(prefabName.begin(), prefabName.end(), nameBuffer);
+        std::copy(kClone.begin(), kClone.end(), nameBuffer + prefabName.size());
+        cloneName = std::string_view(nameBuffer, prefabName.size() + kClone.size());
+    } else {
+        longName = std::string(prefabName) + std::string(kClone);
+        cloneName = longName;
+    }
     GameObject* go = nullptr;
     auto pooled = poolDic.find(cloneName);
     if (pooled != poolDic.end() && pooled->second.count > 0) {
         go = pooled->second.Pop();
         go->transform().SetParent(parentTrans, true);
     } else {
+        const std::string key(prefabName);
         auto cached = GODic.find(key);
         const GameObject* tmpl = cached != GODic.end() ? cached->second.get() : nullptr;
         if (!tmpl) {
@@ -94,7 +107,7 @@ GameObject* ObjectPool::GetGO(std::string_view path, std::string_view prefabName
         }
         go = Engine::Get().scene().Instantiate(*tmpl, parentTrans);
     }
-    go->SetName(cloneName);
+    if (go->name() != cloneName) go->SetName(std::string(cloneName));
     if (isResetPos) {
         go->transform().SetLocalPosition({0, 0, 0});
         go->transform().SetLocalEulerAngles({0, 0, 0});
