@@ -80,8 +80,14 @@ void Button::Click() {
 
 bool Button::IsInteractable() const {
     if (!interactable || !gameObject() || !IsActiveAndEnabled()) return false;
-    for (const GameObject* g = gameObject(); g; g = g->parentObject())
-        if (const CanvasGroup* cg = g->GetComponent<CanvasGroup>(); cg && cg->enabled() && !cg->interactable) return false;
+    if (groupsVersion_ != GameObject::HierarchyVersion()) {
+        groups_.clear();
+        for (const GameObject* g = gameObject(); g; g = g->parentObject())
+            if (const CanvasGroup* cg = g->GetComponent<CanvasGroup>()) groups_.push_back(cg);
+        groupsVersion_ = GameObject::HierarchyVersion();
+    }
+    for (const CanvasGroup* cg : groups_)
+        if (cg->enabled() && !cg->interactable) return false;
     return true;
 }
 

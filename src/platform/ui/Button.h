@@ -9,6 +9,7 @@
 // listeners run is not called any more in that round; one added then waits
 // for the next click. Copies made by Instantiate start without listeners.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 
 namespace engine {
 
+class CanvasGroup;
 class Graphic;
 
 class Button : public UiComponent {
@@ -78,6 +80,11 @@ private:
     std::string targetPath_;
     mutable Ref<Graphic> target_;
     bool targetExplicit_ = false;  // set in code, not looked up
+    // The CanvasGroups that govern this button (the first one on this object
+    // and on each parent), looked up again only after the hierarchy changed:
+    // the check runs for every button in every frame.
+    mutable std::vector<const CanvasGroup*> groups_;
+    mutable std::uint64_t groupsVersion_ = 0;
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "UiTestSupport.h"
 
+#include <functional>
+#include <memory>
+
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -154,6 +157,64 @@ TEST_F(EventSystemTest, NonInteractableButtonsRefuseClicksAndShowTheirState) {
     canvas->gameObject()->GetComponent<CanvasGroup>()->interactable = true;
     EventSystem::Tap(*b);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EventSystemTest, AButtonHeedsTheCanvasGroupsAboveItAfterEveryMoveOrChange) {
+    // Each step changes the tree after the button was last checked, and says
+    // whether the button must then take clicks.
+    Canvas* canvas = MakeCanvas("C");
+    GameObject* locked = MakeBox(canvas->gameObject(), "Locked", {0, 0}, {10, 10})->gameObject();
+    CanvasGroup* lock = locked->AddComponent<CanvasGroup>();
+    lock->interactable = false;
+    GameObject* panel = MakeBox(canvas->gameObject(), "Panel", {0, 0}, {400, 400})->gameObject();
+    int clicks = 0;
+    Button* b = MakeButton(panel, "Btn", {0, 0}, {100, 100}, &clicks);
+    auto detached = std::make_unique<GameObject>("Loose");
+    Button* loose = detached->AddComponent<Button>();
+    GameObject* looseObject = detached.get();
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Button* button;
+        bool interactable;
+    };
+    const Step steps[] = {
+        {"plain", [] {}, b, true},
+        {"moved under a locked group", [&] { b->transform().SetParent(&locked->transform()); }, b, false},
+        {"the group unlocked", [&] { lock->interactable = true; }, b, true},
+        {"the group locked again", [&] { lock->interactable = false; }, b, false},
+        {"the group disabled", [&] { lock->SetEnabled(false); }, b, true},
+        {"the group enabled", [&] { lock->SetEnabled(true); }, b, false},
+        {"moved back out", [&] { b->transform().SetParent(&panel->transform()); }, b, true},
+        {"a locked group added to its parent",
+         [&] { panel->AddComponent<CanvasGroup>()->interactable = false; }, b, false},
+        {"that group destroyed", [&] { scene().Destroy(panel->GetComponent<CanvasGroup>()); }, b, true},
+        {"its parent moved under the locked group", [&] { panel->transform().SetParent(&locked->transform()); },
+         b, false},
+        {"the group destroyed", [&] { scene().Destroy(lock); }, b, true},
+        {"a locked group added to its parent again",
+         [&] { panel->AddComponent<CanvasGroup>()->interactable = false; }, b, false},
+        {"a detached button", [] {}, loose, true},
+        {"the detached button put under the locked parent",
+         [&] { scene().Adopt(std::move(detached), &panel->transform()); }, loose, false},
+        {"the locked parent moved to the canvas and its group destroyed",
+         [&] {
+             panel->transform().SetParent(&canvas->gameObject()->transform());
+             scene().Destroy(panel->GetComponent<CanvasGroup>());
+         },
+         loose, true},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        EXPECT_EQ(s.button->IsInteractable(), s.interactable) << s.what;
+        if (s.button == b) {
+            const int before = clicks;
+            EventSystem::Tap(*b);
+            EXPECT_EQ(clicks - before, s.interactable ? 1 : 0) << s.what;
+        }
+        Engine::Get().Step(0.016f);
+    }
+    EXPECT_EQ(looseObject->transform().parent(), &panel->transform());
 }
 
 TEST_F(EventSystemTest, ListenersCanBeRemovedByIdAndByOwner) {
