@@ -5,6 +5,8 @@
 #pragma once
 #include <memory>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -49,6 +51,11 @@ public:
     // Trigger contact with another collider's object (physics).
     virtual void OnTriggerEnter(GameObject* /*other*/) {}
 
+    // The frame passes whose hook this component's class (or a class between
+    // it and Component) declares; the scene does not call the empty defaults.
+    enum : unsigned { kUpdatePass = 1, kLateUpdatePass = 2, kAllFramePasses = 3 };
+    virtual unsigned FramePasses() const { return kAllFramePasses; }
+
     bool HasAwoken() const { return awoken_; }
     bool HasStarted() const { return started_; }
 
@@ -61,6 +68,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     int updateSlot_ = -1;
+    unsigned framePasses_ = kAllFramePasses;
 };
 
 }  // namespace engine
@@ -72,4 +80,11 @@ public:                                                                         
     std::string_view TypeName() const override { return kTypeName; }                 \
     std::unique_ptr<::engine::Component> Clone() const override {                    \
         return std::make_unique<T>(*this);                                           \
+    }                                                                                \
+    unsigned FramePasses() const override {                                          \
+        using Hook = void (::engine::Component::*)();                                \
+        /* A subclass that does not declare itself may add hooks: call them all. */  \
+        if (typeid(*this) != typeid(T)) return kAllFramePasses;                      \
+        return (std::is_same_v<decltype(&T::Update), Hook> ? 0u : kUpdatePass) |     \
+               (std::is_same_v<decltype(&T::LateUpdate), Hook> ? 0u : kLateUpdatePass); \
     }

@@ -17,7 +17,8 @@ void Scene::Clear() {
     updateList_.clear();
     freeSlots_.clear();
     toStart_.clear();
-    running_.clear();
+    toUpdate_.clear();
+    toLateUpdate_.clear();
 }
 
 GameObject* Scene::CreateGameObject(std::string name, Transform* parent) {
@@ -53,6 +54,7 @@ void Scene::RegisterTree(GameObject* go) {
 
 void Scene::OnComponentAttached(Component* c) {
     if (c->updateSlot_ < 0) {
+        c->framePasses_ = c->FramePasses();
         if (!freeSlots_.empty() && !updating_) {
             c->updateSlot_ = freeSlots_.back();
             freeSlots_.pop_back();
@@ -72,7 +74,8 @@ void Scene::GrowSlotBits() {
     const size_t words = (updateList_.size() + 63) / 64;
     if (toStart_.size() < words) {
         toStart_.resize(words, 0);
-        running_.resize(words, 0);
+        toUpdate_.resize(words, 0);
+        toLateUpdate_.resize(words, 0);
     }
 }
 
@@ -92,8 +95,10 @@ void Scene::Track(Component* c) {
     if (slot < 0 || static_cast<size_t>(slot) >= updateList_.size() || updateList_[static_cast<size_t>(slot)] != c)
         return;
     const bool active = c->IsActiveAndEnabled();
+    const bool running = active && c->started_;
     SetBit(toStart_, static_cast<size_t>(slot), active && !c->started_);
-    SetBit(running_, static_cast<size_t>(slot), active && c->started_);
+    SetBit(toUpdate_, static_cast<size_t>(slot), running && (c->framePasses_ & Component::kUpdatePass));
+    SetBit(toLateUpdate_, static_cast<size_t>(slot), running && (c->framePasses_ & Component::kLateUpdatePass));
 }
 
 template <class F>
@@ -166,13 +171,13 @@ void Scene::RunStart() {
 
 void Scene::RunUpdate() {
     updating_ = true;
-    ForEachSlot(running_, updateList_.size(), [](Component* c) { c->Update(); });
+    ForEachSlot(toUpdate_, updateList_.size(), [](Component* c) { c->Update(); });
     updating_ = false;
 }
 
 void Scene::RunLateUpdate() {
     updating_ = true;
-    ForEachSlot(running_, updateList_.size(), [](Component* c) { c->LateUpdate(); });
+    ForEachSlot(toLateUpdate_, updateList_.size(), [](Component* c) { c->LateUpdate(); });
     updating_ = false;
 }
 
@@ -205,7 +210,8 @@ void Scene::UnregisterComponent(Component* c) {
     if (c->updateSlot_ >= 0) {
         const auto slot = static_cast<size_t>(c->updateSlot_);
         SetBit(toStart_, slot, false);
-        SetBit(running_, slot, false);
+        SetBit(toUpdate_, slot, false);
+        SetBit(toLateUpdate_, slot, false);
         updateList_[slot] = nullptr;
         freeSlots_.push_back(c->updateSlot_);
         c->updateSlot_ = -1;

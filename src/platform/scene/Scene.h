@@ -15,7 +15,8 @@
 // Update and LateUpdate, it has started); one added during a pass waits for
 // the next frame. The passes only look at components that are active and
 // enabled (a bit per slot, kept as objects and components change), so
-// inactive and pooled objects cost nothing per frame.
+// inactive and pooled objects cost nothing per frame, and skip the components
+// whose class has no Update or LateUpdate of its own.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -102,10 +103,12 @@ private:
     std::vector<std::unique_ptr<GameObject>> roots_;
     std::vector<Component*> updateList_;
     std::vector<int> freeSlots_;
-    // One bit per slot of updateList_: active and enabled, not started yet
-    // (toStart_) or started (running_).
+    // One bit per slot of updateList_: active and enabled, and not started
+    // yet (toStart_), or started with an Update (toUpdate_) or a LateUpdate
+    // (toLateUpdate_) of its own.
     std::vector<std::uint64_t> toStart_;
-    std::vector<std::uint64_t> running_;
+    std::vector<std::uint64_t> toUpdate_;
+    std::vector<std::uint64_t> toLateUpdate_;
     std::vector<GameObject*> pendingObjects_;
     std::vector<std::weak_ptr<bool>> pendingTokens_;
     std::vector<Component*> pendingComponents_;

@@ -428,3 +428,27 @@ TEST_F(SceneFixture, UpdatesReachExactlyTheActiveComponentsThroughAnyMixOfChange
     }
     g_updated = nullptr;
 }
+
+namespace {
+class LateOnly : public Component {
+    AR_COMPONENT(LateOnly)
+public:
+    void LateUpdate() override { g_calls->push_back("late"); }
+};
+// Declares no type of its own: its added Update must still run.
+class LateAndUpdate : public LateOnly {
+public:
+    void Update() override { g_calls->push_back("update"); }
+};
+class InheritsActor : public Actor {
+    AR_COMPONENT(InheritsActor)
+};
+}  // namespace
+
+TEST_F(PassOrder, HooksDeclaredAnywhereBelowComponentAreCalled) {
+    scene().CreateGameObject("L")->AddComponent<LateOnly>();
+    scene().CreateGameObject("U")->AddComponent<LateAndUpdate>();
+    scene().CreateGameObject("I")->AddComponent<InheritsActor>()->name = "I";
+    EXPECT_EQ(Frame(), "I.S update I.U late late I.L");
+    EXPECT_EQ(Frame(), "update I.U late late I.L");
+}
