@@ -95,8 +95,10 @@ bool Button::isPressed() const { return EventSystem::IsPressing(this); }
 
 Graphic* Button::targetGraphic() const {
     // Resolved late: the Image may be added after the Button, and copies
-    // made by Instantiate must find their own graphic.
-    if (!targetExplicit_ && !target_) {
+    // made by Instantiate must find their own graphic. Asked every frame, so
+    // a live target is checked once.
+    if (Graphic* live = target_.Get()) return live;
+    if (!targetExplicit_) {
         Graphic* g = nullptr;
         if (gameObject()) {
             if (targetPath_.empty()) {
