@@ -349,6 +349,7 @@ void RunFullWorld(benchmark::State& state, bool draw, const char* raster = nullp
     long allocs = 0;
     int minFlying = routes;
     timing = true;
+    const uint64_t stillDrawsBefore = rasteriser ? rasteriser->stillDraws() : 0;
     for (auto _ : state) {
         const long before = bench::AllocCount();
         frame();
@@ -371,7 +372,11 @@ void RunFullWorld(benchmark::State& state, bool draw, const char* raster = nullp
     state.counters["allocating_frames"] = ratio(allocatingFrames, frames);
     if (draw) state.counters["draw_triangles"] = static_cast<double>(drawList.indices.size() / 3);
     if (draw) state.counters["draw_commands"] = static_cast<double>(drawList.commands.size());
-    if (rasteriser) state.counters["still_commands"] = static_cast<double>(rasteriser->stillCommands());
+    if (rasteriser) {
+        state.counters["still_commands"] = static_cast<double>(rasteriser->stillCommands());
+        state.counters["still_redraws_per_frame"] =
+            ratio(static_cast<long>(rasteriser->stillDraws() - stillDrawsBefore), frames);
+    }
     if (!renderTimes.empty()) {
         std::nth_element(renderTimes.begin(), renderTimes.begin() + renderTimes.size() / 2, renderTimes.end());
         state.counters["render_us_median"] = renderTimes[renderTimes.size() / 2];

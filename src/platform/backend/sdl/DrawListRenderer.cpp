@@ -72,6 +72,7 @@ struct DrawListRenderer::Impl {
     int stillW = 0, stillH = 0;
     Color stillClear;
     size_t stillCommands = 0;  // leading commands the texture holds (0: none)
+    uint64_t stillDraws = 0;   // times the still picture was drawn
     // The previous frame's leading triangle commands and their data.
     std::vector<DrawCommand> prevCommands;
     std::vector<DrawVertex> prevVertices;
@@ -240,6 +241,7 @@ struct DrawListRenderer::Impl {
         SDL_SetRenderTarget(renderer, target);
         stillCommands = count;
         stillClear = clear;
+        ++stillDraws;
         return true;
     }
 
@@ -322,5 +324,6 @@ size_t DrawListRenderer::cachedTextCount() const { return impl_->text.size(); }
 uint64_t DrawListRenderer::textRenderCount() const { return impl_->text.renderCount(); }
 size_t DrawListRenderer::cachedSpriteCount() const { return impl_->sprites.size(); }
 size_t DrawListRenderer::stillCommandCount() const { return impl_->stillCommands; }
+uint64_t DrawListRenderer::stillDrawCount() const { return impl_->stillDraws; }
 
 }  // namespace engine

@@ -35,6 +35,8 @@ public:
     // Leading commands of the last frame copied from the still picture
     // (drawn once while they stay the same); 0 when all were drawn.
     size_t stillCommandCount() const;
+    // Times the still picture was drawn (anew) so far.
+    uint64_t stillDrawCount() const;
 
 private:
     struct Impl;

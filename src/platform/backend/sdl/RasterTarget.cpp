@@ -73,4 +73,6 @@ void RasterTarget::Rasterise(const DrawList& list, const Color& clear) {
 
 size_t RasterTarget::stillCommands() const { return ok_ ? sdl_->drawer->stillCommandCount() : 0; }
 
+uint64_t RasterTarget::stillDraws() const { return ok_ ? sdl_->drawer->stillDrawCount() : 0; }
+
 }  // namespace engine

@@ -29,6 +29,8 @@ public:
     void Rasterise(const DrawList& list, const Color& clear);
     // Leading commands of the last frame copied from the still picture.
     size_t stillCommands() const;
+    // Times the still picture was drawn anew so far.
+    uint64_t stillDraws() const;
 
 private:
     struct Sdl;
