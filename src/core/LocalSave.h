@@ -39,11 +39,17 @@ public:
         auto v = S().GetString(key);
         return v ? *v : defaultValue;
     }
+    // The saved text itself, without a copy; valid until the next write or
+    // delete of any key.
+    static std::string_view GetStringView(std::string_view key, std::string_view defaultValue = {}) {
+        const engine::PrefValue* v = S().Find(key);
+        return v != nullptr && v->kind == engine::PrefKind::String ? std::string_view(v->s) : defaultValue;
+    }
     static bool GetBool(std::string_view key, bool defaultValue = false) { return GetInt(key, defaultValue ? 1 : 0) == 1; }
 
-    static void SetFloat(std::string_view key, float value) { S().SetFloat(std::string(key), value); }
-    static void SetInt(std::string_view key, int value) { S().SetInt(std::string(key), value); }
-    static void SetString(std::string_view key, std::string_view value) { S().SetString(std::string(key), std::string(value)); }
+    static void SetFloat(std::string_view key, float value) { S().SetFloat(key, value); }
+    static void SetInt(std::string_view key, int value) { S().SetInt(key, value); }
+    static void SetString(std::string_view key, std::string_view value) { S().SetString(key, value); }
     static void SetBool(std::string_view key, bool value) { SetInt(key, value ? 1 : 0); }
 
     // Keys from values: an enumeration value's name, a number's decimal text.

@@ -67,7 +67,7 @@ float Float(std::string_view key, float defaultValue, float lo, float hi) {
 }
 
 double Amount(std::string_view key, std::string_view defaultText, double lo) {
-    const std::string text = LocalSave::GetString(key, std::string(defaultText));
+    const std::string_view text = LocalSave::GetStringView(key, defaultText);
     double v = 0.0;
     if (auto parsed = Util::ParseDouble(text)) {
         v = *parsed;

@@ -58,7 +58,10 @@ bool TooLarge(const std::string& clean) {
 // separators, no leading '+') to from_chars, which never looks at the locale.
 ParseError ParseNumber(std::string_view text, double& out) {
     std::string_view s = TrimBlanks(text);
-    std::string clean;
+    // The digits go into one buffer kept between calls, so reading a saved
+    // number in play does not allocate.
+    thread_local std::string clean;
+    clean.clear();
     clean.reserve(s.size());
     size_t i = 0;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
@@ -89,18 +92,17 @@ ParseError ParseNumber(std::string_view text, double& out) {
     if (!fracDigits && clean.back() == '.') clean.pop_back();
     if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
         size_t j = i + 1;
-        std::string exp = "e";
+        clean.push_back('e');
         if (j < s.size() && (s[j] == '+' || s[j] == '-')) {
-            if (s[j] == '-') exp.push_back('-');
+            if (s[j] == '-') clean.push_back('-');
             ++j;
         }
         bool expDigits = false;
         for (; j < s.size() && IsDigit(s[j]); ++j) {
-            exp.push_back(s[j]);
+            clean.push_back(s[j]);
             expDigits = true;
         }
         if (!expDigits) return ParseError::Format;
-        clean += exp;
         i = j;
     }
     if (i != s.size()) return ParseError::Format;

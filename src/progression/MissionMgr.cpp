@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -14,17 +16,34 @@
 
 namespace {
 
-}  // namespace
-
-std::string MissionMgr::CounterText(double value) {
+void WriteCounterText(fmt::memory_buffer& out, double value) {
     // At most the largest value whose 15-digit text still reads back (the
     // largest double itself would round up past it and read as too large).
     constexpr double kLargest = 1.79769313486231e308;
     value = std::clamp(value, -kLargest, kLargest);
-    if (value == 0.0) return "0";
+    if (value == 0.0) {
+        out.push_back('0');
+        return;
+    }
     // "5000", "0.25", "1.23456789012346E+15": up to 15 significant digits,
     // the exponent form only for very large or very small values.
-    return fmt::format("{:.15G}", value);
+    fmt::format_to(std::back_inserter(out), "{:.15G}", value);
+}
+
+// Saves a counter's text from a buffer on the stack, so counting earnings
+// and spending in play does not allocate.
+void SaveCounter(std::string_view key, double value) {
+    fmt::memory_buffer text;
+    WriteCounterText(text, value);
+    LocalSave::SetString(key, std::string_view(text.data(), text.size()));
+}
+
+}  // namespace
+
+std::string MissionMgr::CounterText(double value) {
+    fmt::memory_buffer text;
+    WriteCounterText(text, value);
+    return fmt::to_string(text);
 }
 
 void MissionMgr::InitList() {
@@ -117,18 +136,18 @@ void MissionMgr::OnMissionValueAdd(MsgArgs args) {
         case MissionType::Earn:
         case MissionType::Spend: {
             const std::string key(EnumName(type));
-            LocalSave::SetString(key, CounterText(MissionInfo::ReadCounter(key) + value));
+            SaveCounter(key, MissionInfo::ReadCounter(key) + value);
             break;
         }
         case MissionType::UnlockFactory: {
             const std::string key(EnumName(type));
-            LocalSave::SetString(key, CounterText(Util::RoundHalfEven(MissionInfo::ReadCounter(key) + value)));
+            SaveCounter(key, Util::RoundHalfEven(MissionInfo::ReadCounter(key) + value));
             break;
         }
         case MissionType::ReachFloor:
         case MissionType::ReachFloorAny: {
             const std::string key = MissionInfo::CounterKey(type, factor);
-            if (value > MissionInfo::ReadCounter(key)) LocalSave::SetString(key, CounterText(Util::RoundHalfEven(value)));
+            if (value > MissionInfo::ReadCounter(key)) SaveCounter(key, Util::RoundHalfEven(value));
             break;
         }
         default: break;

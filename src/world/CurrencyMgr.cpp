@@ -1,6 +1,8 @@
 #include "world/CurrencyMgr.h"
 
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -16,12 +18,27 @@ namespace {
 // stops there; a write that is not a number at all leaves the amount as it was.
 double Kept(double value, double old) { return std::isnan(value) ? old : SavedRange::Finite(value); }
 
+// The amount's whole-number text, written into `out`. Never "inf" or "nan":
+// the saved text must read back as a number.
+void WriteWhole(fmt::memory_buffer& out, double value) {
+    const double r = std::isnan(value) ? 0.0 : std::round(SavedRange::Finite(value));
+    fmt::format_to(std::back_inserter(out), "{:.0f}", r == 0.0 ? 0.0 : r);
+}
+
+// Saves the amount's text from a buffer on the stack (even the largest
+// amount's 309 digits fit), so a change of the wallet does not allocate.
+void SaveWhole(std::string_view key, double value) {
+    fmt::memory_buffer text;
+    WriteWhole(text, value);
+    LocalSave::SetString(key, std::string_view(text.data(), text.size()));
+}
+
 }  // namespace
 
 std::string CurrencyMgr::FormatWhole(double value) {
-    // Never "inf" or "nan": the saved text must read back as a number.
-    const double r = std::isnan(value) ? 0.0 : std::round(SavedRange::Finite(value));
-    return fmt::format("{:.0f}", r == 0.0 ? 0.0 : r);
+    fmt::memory_buffer text;
+    WriteWhole(text, value);
+    return fmt::to_string(text);
 }
 
 void CurrencyMgr::Init() {
@@ -34,7 +51,7 @@ void CurrencyMgr::SetGold(double value) {
     const double old = m_gold;
     value = Kept(value, old);
     m_gold = value;
-    LocalSave::SetString("Gold", FormatWhole(value));
+    SaveWhole("Gold", value);
     Send::SendMsg(SendType::GoldChange);
     const double change = value - old;
     Send::Post(SendType::MissionValueAdd, change > 0 ? MissionType::Earn : MissionType::Spend, std::fabs(change),
@@ -44,6 +61,6 @@ void CurrencyMgr::SetGold(double value) {
 void CurrencyMgr::SetDiamond(double value) {
     value = Kept(value, m_diamond);
     m_diamond = value;
-    LocalSave::SetString("DIAMOND", FormatWhole(value));
+    SaveWhole("DIAMOND", value);
     Send::SendMsg(SendType::DiamondChange);
 }

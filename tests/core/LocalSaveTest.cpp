@@ -39,6 +39,23 @@ TEST_F(LocalSaveTest, DefaultsAndBooleans) {
     EXPECT_EQ(LocalSave::GetString("Gold", "1500"), "1500");
 }
 
+// Saved numbers read in every frame come straight from the store: the view
+// shows the stored text itself, and the default where the key is missing or
+// holds a number.
+TEST_F(LocalSaveTest, SavedTextReadWithoutACopy) {
+    EXPECT_EQ(LocalSave::GetStringView("Gold", "1500"), "1500");
+    LocalSave::SetInt("Gold", 3);
+    EXPECT_EQ(LocalSave::GetStringView("Gold", "1500"), "1500");
+    LocalSave::SetString("Gold", "123456789012345678901234");
+    const std::string_view first = LocalSave::GetStringView("Gold");
+    EXPECT_EQ(first, "123456789012345678901234");
+    EXPECT_EQ(first.data(), store.Find("Gold")->s.data());
+    // A shorter text goes into the same storage, not a new string.
+    LocalSave::SetString("Gold", "42");
+    EXPECT_EQ(LocalSave::GetStringView("Gold"), "42");
+    EXPECT_EQ(LocalSave::GetStringView("Gold").data(), first.data());
+}
+
 TEST_F(LocalSaveTest, EnumerationValueNamesTheKey) {
     LocalSave::SetInt(TaskType::BestScore, 7);
     EXPECT_EQ(LocalSave::GetInt("BestScore"), 7);
