@@ -1,6 +1,7 @@
 #include "platform/prefs/PreferenceStore.h"
 
 #include "platform/log/Log.h"
+#include "platform/prefs/SqliteBlockPool.h"
 
 #include <bit>
 #include <cerrno>
@@ -784,6 +785,7 @@ PreferenceStore::~PreferenceStore() { Commit(); }
 PreferenceStore PreferenceStore::InMemory() { return PreferenceStore(); }
 
 PreferenceStore PreferenceStore::OpenFile(const std::string& path) {
+    SqliteBlockPool::Install();
     PreferenceStore store;
     store.m_path = path;
     store.m_wantsFile = true;

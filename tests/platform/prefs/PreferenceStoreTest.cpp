@@ -3,6 +3,7 @@
 #include "platform/log/Log.h"
 #include "platform/prefs/PrefText.h"
 #include "support/TempDir.h"
+#include "platform/prefs/SqliteBlockPool.h"
 
 #include <gtest/gtest.h>
 
@@ -276,6 +277,30 @@ TEST_F(PrefsTest, OnlyCommittedValuesReachTheFile) {
     EXPECT_EQ(reader.GetInt("committed"), 10);
     EXPECT_EQ(reader.GetInt("pending"), 2);
     EXPECT_TRUE(ErrorsLogged().empty());
+}
+
+// A frame's commit runs on memory SQLite gave back before: once the first
+// commits have filled the pool, committing changed values takes no new
+// blocks from the system, and what was committed is on disk.
+TEST_F(PrefsTest, FrameCommitsReuseSqliteMemory) {
+    ASSERT_TRUE(engine::SqliteBlockPool::Install());
+    const std::string last = "1000000000000000219";
+    {
+        PreferenceStore store = PreferenceStore::OpenFile(StorePath());
+        auto commitChange = [&](int i) {
+            store.SetString("Gold", fmt::format("{}", 1000000000000000000LL + i));
+            store.SetInt("Spend", i);
+            return store.Commit();
+        };
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(commitChange(i));
+        const std::size_t warm = engine::SqliteBlockPool::SystemBlocks();
+        EXPECT_GT(warm, 0u);
+        for (int i = 20; i < 220; ++i) ASSERT_TRUE(commitChange(i));
+        EXPECT_EQ(engine::SqliteBlockPool::SystemBlocks(), warm);
+    }
+    PreferenceStore reader = PreferenceStore::OpenFile(StorePath());
+    EXPECT_EQ(reader.GetString("Gold"), last);
+    EXPECT_EQ(reader.GetInt("Spend"), 219);
 }
 
 TEST_F(PrefsTest, ClosingTheStoreCommitsWhatIsPending) {
