@@ -75,6 +75,8 @@ constexpr float kEndTolerance = 0.5f;
 // pools and the effects a landing uses grown to their steady size).
 constexpr int kWarmLandings = 2;
 constexpr int kMaxWarmFrames = static_cast<int>(180.0f / kDt);
+// What a crash leaves: the pool gets one more of these back per crash.
+constexpr std::string_view kBlast = "NukeExplosionFire(Clone)";
 
 // Where the map places the airports: per area (in area order), the ground
 // points of its airports in their order.
@@ -140,10 +142,34 @@ std::optional<std::pair<int, int>> CrossingPair(const std::vector<Vector3>& poin
     return std::nullopt;
 }
 
+// Which routes each area flies.
+enum class Layout {
+    Chain,          // between each pair of neighbouring airports
+    ChainCrossing,  // the chain and one route drawn straight across it
+    AllPairs,       // every pair of airports of the area
+};
+
+// The pairs (indices into `points`) of an area's routes under `layout`.
+std::vector<std::pair<int, int>> RoutePairs(const std::vector<Vector3>& points, Layout layout) {
+    const int n = static_cast<int>(points.size());
+    const auto at = [&](int i) { return points[static_cast<size_t>(i)]; };
+    std::vector<std::pair<int, int>> pairs;
+    for (int m = 0; m + 1 < n; ++m) pairs.emplace_back(m, m + 1);
+    if (layout == Layout::ChainCrossing) {
+        if (const auto pair = CrossingPair(points)) pairs.push_back(*pair);
+    } else if (layout == Layout::AllPairs) {
+        for (int i = 0; i < n; ++i)
+            for (int j = i + 2; j < n; ++j) pairs.emplace_back(i, j);
+    }
+    return pairs;
+}
+
 // Writes the full world into the store the game will open, through the
-// game's own save keys and list format. Returns the number of routes.
+// game's own save keys and list format: every area and airport bought, the
+// first `routedAreas` areas (all when negative) flying the routes of
+// `layout`. Returns the number of routes.
 int PrepareFullWorld(const std::string& dataDir, const std::vector<std::vector<Vector3>>& areas,
-                     bool crossings = false) {
+                     Layout layout = Layout::Chain, int routedAreas = -1) {
     auto store = engine::PreferenceStore::OpenFile((std::filesystem::path(dataDir) / "prefs.sqlite").string());
     LocalSave::SetStore(&store);
     const std::string unlock(EnumName(UnlockState::Unlock));
@@ -152,22 +178,17 @@ int PrepareFullWorld(const std::string& dataDir, const std::vector<std::vector<V
     for (size_t k = 0; k < areas.size(); ++k) {
         const int area = static_cast<int>(k) + 1;
         LocalSave::SetString(fmt::format("Area_{}_{}", area, AreaInfo::UNLOCK_STATE), unlock);
-        std::vector<LineProxy> lines;
         const int first = airportNumber + 1;
         for (size_t m = 0; m < areas[k].size(); ++m) {
             ++airportNumber;
             LocalSave::SetString(fmt::format("Airport_{}_{}_{}", area, airportNumber, AirportInfo::UNLOCK_STATE),
                                  unlock);
-            if (m > 0) {
-                const int start = first + static_cast<int>(m) - 1;
-                lines.push_back(RouteRecord(area, start, start + 1, areas[k][m - 1], areas[k][m]));
-            }
         }
-        if (crossings)
-            if (const auto pair = CrossingPair(areas[k]))
-                lines.push_back(RouteRecord(area, first + pair->first, first + pair->second,
-                                            areas[k][static_cast<size_t>(pair->first)],
-                                            areas[k][static_cast<size_t>(pair->second)]));
+        std::vector<LineProxy> lines;
+        if (routedAreas < 0 || static_cast<int>(k) < routedAreas)
+            for (const auto& [i, j] : RoutePairs(areas[k], layout))
+                lines.push_back(RouteRecord(area, first + i, first + j, areas[k][static_cast<size_t>(i)],
+                                            areas[k][static_cast<size_t>(j)]));
         routes += static_cast<int>(lines.size());
         LocalSave::SetList(fmt::format("Area_{}_{}", area, AreaInfo::LINE_LIST), lines);
     }
@@ -268,7 +289,8 @@ std::string ShowWholeMap(const std::function<void()>& frame, const std::vector<s
 // (the window's frame without the backend's rasterising); with `raster` (an
 // SDL render driver name, empty for SDL's default), the draw list is also
 // turned into pixels on an off-screen target of that renderer.
-void RunFullWorld(benchmark::State& state, bool draw, const char* raster = nullptr) {
+void RunFullWorld(benchmark::State& state, bool draw, const char* raster = nullptr, Layout layout = Layout::Chain,
+                  int routedAreas = -1) {
     bench::ForgetPreviousGame();
     char tmpl[] = "/tmp/ar-world-bench-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
@@ -279,7 +301,13 @@ void RunFullWorld(benchmark::State& state, bool draw, const char* raster = nullp
         std::filesystem::remove_all(dir);
         return;
     }
-    const int routes = PrepareFullWorld(dir, areas);
+    const int routes = PrepareFullWorld(dir, areas, layout, routedAreas);
+    // The same world also written into a folder the game can be started on
+    // (bench/prepare_full_world.sh), when asked for.
+    if (const char* keep = std::getenv("AIRROUTES_BENCH_WORLD_DIR"); keep && *keep) {
+        std::filesystem::create_directories(keep);
+        PrepareFullWorld(keep, areas, layout, routedAreas);
+    }
 
     Options o;
     o.headless = true;
@@ -332,7 +360,11 @@ void RunFullWorld(benchmark::State& state, bool draw, const char* raster = nullp
             break;
     }
     error = CheckFullWorld(routes);
-    if (error.empty() && warm == kMaxWarmFrames)
+    // Where routes cross, a crash ends a flight before it lands: each route
+    // must at least have flown.
+    const bool crashes = layout == Layout::AllPairs || layout == Layout::ChainCrossing;
+    if (error.empty() && warm == kMaxWarmFrames &&
+        (!crashes || std::any_of(takeOffs.begin(), takeOffs.end(), [](int n) { return n == 0; })))
         error = fmt::format("not every route landed {} times in {} warm-up frames", kWarmLandings, warm);
     if (error.empty() && draw) error = ShowWholeMap(frame, areas);
     if (!error.empty()) {
@@ -347,25 +379,41 @@ void RunFullWorld(benchmark::State& state, bool draw, const char* raster = nullp
     long allocatingFrames = 0;
     long takeOffCount = 0;
     long allocs = 0;
+    long crashCount = 0;
     int minFlying = routes;
+    int maxFlying = 0;
+    const ObjectPool& pool = ObjectPool::Instance();
     timing = true;
     const uint64_t stillDrawsBefore = rasteriser ? rasteriser->stillDraws() : 0;
+    const auto timedStart = std::chrono::steady_clock::now();
     for (auto _ : state) {
+        const size_t blastsBefore = pool.PooledCount(kBlast);
         const long before = bench::AllocCount();
         frame();
         const long made = bench::AllocCount() - before;
+        const size_t blastsAfter = pool.PooledCount(kBlast);
+        if (blastsAfter > blastsBefore) crashCount += static_cast<long>(blastsAfter - blastsBefore);
         CurrentPlanes(planes);
         takeOffCount += CountTakeOffs(previous, planes);
         std::copy(planes.begin(), planes.end(), previous.begin());
         minFlying = std::min(minFlying, CountFlying(planes));
+        maxFlying = std::max(maxFlying, CountFlying(planes));
         ++frames;
         allocs += made;
         allocatingFrames += made > 0 ? 1 : 0;
     }
+    const double elapsedUs =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - timedStart).count();
     const auto ratio = [](long a, long b) { return static_cast<double>(a) / static_cast<double>(b ? b : 1); };
     state.counters["routes"] = routes;
     // The fewest planes in the air in any timed frame.
     state.counters["planes_in_air"] = minFlying;
+    state.counters["most_planes_in_air"] = maxFlying;
+    state.counters["crashes"] = static_cast<double>(crashCount);
+    // What a frame costs per plane flying at the most (a ratio between the
+    // sizes of one run says whether the cost grows faster than the planes).
+    state.counters["us_per_route"] = elapsedUs / static_cast<double>(std::max(frames, 1L)) /
+                                     static_cast<double>(std::max(routes, 1));
     state.counters["takeoffs"] = static_cast<double>(takeOffCount);
     state.counters["allocs_per_frame"] = ratio(allocs, frames);
     state.counters["allocs_per_flight"] = ratio(allocs, takeOffCount);
@@ -398,7 +446,7 @@ void RunTenMinutes(benchmark::State& state) {
         std::filesystem::remove_all(dir);
         return;
     }
-    const int routes = PrepareFullWorld(dir, areas, true);
+    const int routes = PrepareFullWorld(dir, areas, Layout::ChainCrossing);
     Options o;
     o.headless = true;
     o.dataDir = dir;
@@ -427,7 +475,6 @@ void RunTenMinutes(benchmark::State& state) {
     std::vector<const PlaneProxy*> previous = planes;
     CurrentPlanes(previous);
     const ObjectPool& pool = ObjectPool::Instance();
-    constexpr std::string_view kBlast = "NukeExplosionFire(Clone)";
     long allocs = 0, allocatingFrames = 0, mostInAFrame = 0, takeOffCount = 0, crashes = 0;
     for (auto _ : state) {
         for (int i = 0; i < kTenMinutes; ++i) {
@@ -461,6 +508,25 @@ void BM_FullWorldFrame(benchmark::State& state) { RunFullWorld(state, false); }
 void BM_FullWorldTenMinutes(benchmark::State& state) { RunTenMinutes(state); }
 void BM_FullWorldFrameDrawn(benchmark::State& state) { RunFullWorld(state, true); }
 BENCHMARK(BM_FullWorldFrame)->Unit(benchmark::kMicrosecond);
+// Every pair of airports of every area flying (the most routes a world can
+// hold), so that routes cross and planes crash.
+void BM_AllRoutesFrame(benchmark::State& state) { RunFullWorld(state, false, nullptr, Layout::AllPairs); }
+BENCHMARK(BM_AllRoutesFrame)->Unit(benchmark::kMicrosecond);
+// The frame as the world grows: routes in the first range(0) areas (every
+// airport bought), either the neighbour chain, whose planes never meet
+// (range(1) 0: no crashes), or every pair of airports (1: routes cross,
+// planes crash). A route flies one plane at a time and a pair of airports has
+// one route, so a world holds at most one plane per pair of airports of an
+// area (50); us_per_route between the sizes of one run says whether the cost
+// grows faster than the planes.
+void BM_ScaleFrame(benchmark::State& state) {
+    RunFullWorld(state, false, nullptr, state.range(1) ? Layout::AllPairs : Layout::Chain,
+                 static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_ScaleFrame)
+    ->ArgNames({"areas", "crossing"})
+    ->ArgsProduct({{1, 3, 5}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullWorldFrameDrawn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullWorldTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(1);
 // The whole window frame, rasterising included, on SDL's software renderer
