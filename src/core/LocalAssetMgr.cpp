@@ -1,5 +1,8 @@
 #include "core/LocalAssetMgr.h"
 
+#include <iterator>
+#include <string_view>
+
 #include <fmt/format.h>
 
 #include "platform/log/Log.h"
@@ -52,8 +55,12 @@ const engine::AudioClip* LocalAssetMgr::Load_Music(std::string_view name) {
 }
 
 const engine::Material* LocalAssetMgr::Load_Material(std::string_view name) {
-    const std::string path = "Material/" + std::string(name);
+    // The path is put together on the stack: a track changing colour in play
+    // looks its material up without allocating.
+    fmt::memory_buffer buffer;
+    fmt::format_to(std::back_inserter(buffer), "Material/{}", name);
+    const std::string_view path(buffer.data(), buffer.size());
     const auto* m = Resources::LoadMaterial(path);
-    if (!m) Log::Error("Failed Load_Material from " + path);
+    if (!m) Log::Error(fmt::format("Failed Load_Material from {}", path));
     return m;
 }
