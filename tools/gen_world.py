@@ -52,19 +52,19 @@ HAND_OFFSET = (-2.0, 3.0, -4.0)  # hand = airport point + this offset
 
 AREAS = [
     {"index": 1, "name": "Green Valley", "biome": "meadow",
-     "airports": [(-36.0, -34.0), (-48.6, -25.06), (-30.5, -19.5), (-50.0, -8.5), (-35.0, -4.0)],
+     "airports": [(-36.0, -34.0), (-48.6, -25.06), (-27.5, -19.5), (-48.0, -9.5), (-34.0, -4.0)],
      "land": "#8CCB68FF", "inner": "#9FD67AFF", "beach": "#F3E6AEFF", "cliff": "#6E9A4AFF"},
     {"index": 2, "name": "Sunny Dunes", "biome": "desert",
-     "airports": [(-12.0, -52.0), (-6.0, -70.0), (6.0, -55.0), (12.0, -72.0), (20.0, -58.0)],
+     "airports": [(-9.9, -54.1), (-6.7, -71.4), (6.8, -47.1), (10.4, -74.5), (19.4, -59.9)],
      "land": "#EDCB86FF", "inner": "#F6DCA2FF", "beach": "#FBF0CCFF", "cliff": "#C39A58FF"},
     {"index": 3, "name": "Blossom Isles", "biome": "blossom",
-     "airports": [(32.0, -38.0), (48.0, -36.0), (38.0, -22.0), (54.0, -18.0), (42.0, -5.0)],
+     "airports": [(34.8, -37.0), (50.4, -35.1), (30.3, -19.8), (55.3, -19.4), (43.2, -7.7)],
      "land": "#B9A4DCFF", "inner": "#C8B6E6FF", "beach": "#F4E9C8FF", "cliff": "#8A74B0FF"},
     {"index": 4, "name": "Frost Peaks", "biome": "snow",
-     "airports": [(8.0, 10.0), (24.0, 8.0), (14.0, 24.0), (30.0, 22.0), (20.0, 38.0)],
+     "airports": [(10.0, 9.6), (26.2, 8.1), (6.6, 25.9), (32.7, 23.3), (20.5, 35.1)],
      "land": "#E6EFF5FF", "inner": "#F7FBFDFF", "beach": "#CFE1EBFF", "cliff": "#9FB6C7FF"},
     {"index": 5, "name": "Metropolis", "biome": "city",
-     "airports": [(-28.0, 20.0), (-44.0, 24.0), (-32.0, 36.0), (-50.0, 40.0), (-38.0, 51.0)],
+     "airports": [(-30.0, 22.2), (-46.7, 22.6), (-24.9, 39.1), (-51.8, 38.6), (-38.6, 48.5)],
      "land": "#B4C0CBFF", "inner": "#C3CDD6FF", "beach": "#EDE3C4FF", "cliff": "#7F8C99FF"},
 ]
 

@@ -1,5 +1,5 @@
 // A long session end to end: the first area's ten routes flying, a boost bought and run out,
-// two minutes in the background, a quit and a restart, a kill and a restart.
+// five minutes in the background, a quit and a restart, a kill and a restart.
 // Over every stretch of five minutes or more, the income the top bar shows is
 // what the cash really grew by, and no second of play is paid twice.
 #include <signal.h>
@@ -71,12 +71,12 @@ struct LongSessionTest : AppRun {
 TEST_F(LongSessionTest, TheIncomeShownIsWhatTheRoutesPayAndNoTimeIsPaidTwice) {
     Prepare();
     std::string out;
-    // First session: play, a boost, two minutes in the background, quit.
+    // First session: play, a boost, five minutes in the background, quit.
     ASSERT_EQ(RunScript("frames 2\nexpect routes.9.finish == 5\n"
                             "wait 20\ndump a0.json\nwait 300\ndump a1.json\n"
                             "give diamond 100\nact buy 7\nwait 5\ndump b0.json\nwait 600\ndump b1.json\n"
                             "wait 400\ndump c0.json\nwait 300\ndump c1.json\n"
-                            "focus lost\nwait 120\nfocus gained\ndump d0.json\nwait 300\ndump d1.json\n"
+                            "focus lost\nwait 300\nfocus gained\ndump d0.json\nwait 300\ndump d1.json\n"
                             "quit q1.json\n",
                         &out, Clock(START)),
               0)
@@ -94,12 +94,15 @@ TEST_F(LongSessionTest, TheIncomeShownIsWhatTheRoutesPayAndNoTimeIsPaidTwice) {
     EXPECT_NEAR(c0["income"].get<double>(), base, base * 1e-6);
     ExpectShownIncomeIsEarned(c0, c1, "after the boost");
 
-    // Two minutes in the background: the world ran live, so nothing is
-    // offered for them on the way back.
+    // Five minutes in the background: the world ran live, so nothing is
+    // offered for them on the way back. (Arrivals at the richest airport come
+    // in lumps: over a stretch much shorter than five minutes the cash swings
+    // by several percent either side of the income shown, wherever the
+    // airports stand.)
     EXPECT_LT(LastOffTime(d0), 5) << d0["log"].dump();
     for (const auto& w : d0["windows"]) EXPECT_NE(w, "OfflineWindow");
     const double background = d0["gold"].get<double>() - c1["gold"].get<double>();
-    EXPECT_NEAR(background / (base * 120.0), 1.0, 0.05);
+    EXPECT_NEAR(background / (base * 300.0), 1.0, 0.05);
     ExpectShownIncomeIsEarned(d0, d1, "after the focus came back");
     EXPECT_EQ(q1["routes"].size(), 10u);
 
