@@ -2,6 +2,7 @@
 // one T with its parameterless constructor and returns it for the rest of the
 // run. Tests that need a fresh run call Singletons::ResetAllForTests().
 #pragma once
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -24,6 +25,11 @@ public:
         if (!instance_) {
             instance_ = std::make_unique<T>();
             Singletons::RegisterReset([] { instance_.reset(); });
+            // At exit the managers go newest first, like statics made on first
+            // use, so one that unsubscribes in its destructor finds the bus it
+            // subscribed to still there (the order of the instance pointers'
+            // own destruction depends on how the program was linked).
+            std::atexit([] { instance_.reset(); });
         }
         return *instance_;
     }
