@@ -64,14 +64,18 @@ void AirportUI::Refresh() {
     Show(unlockGO, a.State() == UnlockState::Unlock);
     Show(waitUnlockGO, a.State() == UnlockState::WaitToUnlock);
     PanelColors::SetButtonLook(imgUnlock, shaUnlock, gold >= a.GetUnlockCost());
-    PanelColors::SetButtonLook(imgUpgrade, shaUpgrade, gold >= a.GetUpgradeCost());
+    const bool top = a.IsMax();
+    // At the top level the upgrade button buys nothing more: grey, and it says so.
+    PanelColors::SetButtonLook(imgUpgrade, shaUpgrade, !top && gold >= a.GetUpgradeCost());
     m_unlockCost.Show(txtUnlockCost, a.GetUnlockCost());
-    const bool top = a.Level() >= a.maxLevel;
     if (btnReset) Show(btnReset->gameObject(), top && a.PrestigeLv() < a.grindRate);
     Show(max, top && a.PrestigeLv() >= a.grindRate);
     if (txtLevel) txtLevel->text = "Lv." + std::to_string(a.Level());
     if (imgPrestige) Show(imgPrestige->gameObject(), a.PrestigeLv() > 0);
-    m_cost.Show(txtCost, a.GetUpgradeCost());
+    if (top && txtCost)
+        txtCost->SetText(TOP_LEVEL_TEXT);
+    else
+        m_cost.Show(txtCost, a.GetUpgradeCost());
     m_gain.Show(txtGain, a.GetGain());
     if (a.PrestigeLv() > 0) Util::SetSprite(imgPrestige, "ranking" + std::to_string(a.PrestigeLv()), "UI");
 }

@@ -17,6 +17,9 @@ class Text;
 
 class AirportUI {
 public:
+    // The upgrade button's text once the airport is at the top level.
+    static constexpr const char* TOP_LEVEL_TEXT = "Top level";
+
     AirportUI(engine::GameObject* _itemGO, AirportInfo* _info);
     AirportUI(const AirportUI&) = delete;
     AirportUI& operator=(const AirportUI&) = delete;

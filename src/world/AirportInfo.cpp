@@ -162,6 +162,8 @@ void AirportInfo::Unlock(bool isFree) {
 }
 
 void AirportInfo::Upgrade() {
+    // Levels stop at the top one, whoever asks: the way on is the prestige reset.
+    if (IsMax()) return;
     CurrencyMgr& wallet = CurrencyMgr::Instance();
     const double cost = GetUpgradeCost();
     if (wallet.Gold() < cost) return;

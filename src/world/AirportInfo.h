@@ -64,7 +64,7 @@ public:
     void Refresh();
     // Charges the price unless free (the caller has checked the cash).
     void Unlock(bool isFree = false);
-    // One level, when the cash covers it.
+    // One level, when the cash covers it and the top level is not reached.
     void Upgrade();
     // Next stage, back to level 1.
     void PrestigeUpgrade();

@@ -23,6 +23,7 @@
 #include "view/ViewComponents.h"
 #include "view/WorldViewMgr.h"
 #include "world/AirportInfo.h"
+#include "world/CurrencyMgr.h"
 
 using engine::Color;
 
@@ -112,6 +113,26 @@ TEST_F(PanelTest, TheTopLevelOffersTheResetUntilTheLastStageThenShowsMax) {
     third.Refresh();
     EXPECT_FALSE(Shown(p.btnReset->gameObject()));
     EXPECT_FALSE(Shown(p.max));
+}
+
+TEST_F(PanelTest, AtTheTopLevelTheUpgradeButtonSaysSoAndBuysNothing) {
+    AirportUI& p = Panel(1);
+    GuideMgr::Instance().SetGuideIndex(4);
+    Airport(1).SetLevel(24);
+    Airport(1).Refresh();
+    Cash(1e9);
+    p.btnUpgrade->Click();
+    ASSERT_EQ(Airport(1).Level(), 25);
+    EXPECT_EQ(p.txtCost->text, AirportUI::TOP_LEVEL_TEXT);
+    EXPECT_FALSE(LooksEnabled(p.imgUpgrade, p.shaUpgrade));
+    const double cash = CurrencyMgr::Instance().Gold();
+    for (int tap = 0; tap < 3; ++tap) p.btnUpgrade->Click();
+    EXPECT_EQ(Airport(1).Level(), 25);
+    EXPECT_EQ(CurrencyMgr::Instance().Gold(), cash);
+    // The prestige reset is the way on, and the price comes back with level 1.
+    Airport(1).PrestigeUpgrade();
+    EXPECT_EQ(p.txtCost->text, ToolMgr::Instance().ACNum(Airport(1).GetUpgradeCost(), false, 3));
+    EXPECT_TRUE(LooksEnabled(p.imgUpgrade, p.shaUpgrade));
 }
 
 TEST_F(PanelTest, UpgradeWaitsForTheTutorialsFirstStep) {
