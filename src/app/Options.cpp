@@ -1,5 +1,8 @@
 #include "app/Options.h"
 
+#include "app/BalanceBot.h"
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -18,6 +21,9 @@ bool ParseNumber(const std::string& s, T& out) {
 std::string UsageText() {
     return "usage: airroutes [options]\n"
            "       airroutes prefs list|get KEY|set KEY int|float|string VALUE|delete KEY [--data-dir DIR]\n"
+           "       airroutes balance [--hours H] [--strategy steady|active|idle|greedy-upgrade] [--seed N] [--out DIR]\n"
+           "                 (a bot plays H hours headless from a new game and writes DIR/timeline.csv,\n"
+           "                 DIR/milestones.md and DIR/curve.png; defaults 5, steady, 1, balance)\n"
            "\n"
            "options:\n"
            "  --headless          run without a window, at a fixed frame time\n"
@@ -44,6 +50,11 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
         o.prefsTool = true;
         i = 1;
     }
+    if (!args.empty() && args[0] == "balance") {
+        o.balanceTool = true;
+        o.seed = 1;
+        i = 1;
+    }
     auto need = [&](const std::string& flag) -> std::optional<std::string> {
         if (i + 1 >= args.size()) {
             error = flag + " needs a value";
@@ -59,6 +70,34 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.dataDir = *v;
         } else if (o.prefsTool) {
             o.prefsArgs.push_back(a);
+        } else if (o.balanceTool && a == "--hours") {
+            auto v = need(a);
+            double h = 0;
+            if (!v || !ParseNumber(*v, h) || !std::isfinite(h) || !(h > 0) || h > 1000) {
+                if (v) error = "--hours needs a number of hours above 0 (at most 1000), got '" + *v + "'";
+                return std::nullopt;
+            }
+            o.balanceHours = h;
+        } else if (o.balanceTool && a == "--strategy") {
+            auto v = need(a);
+            if (!v) return std::nullopt;
+            const auto& names = BalanceStrategies();
+            if (std::find(names.begin(), names.end(), *v) == names.end()) {
+                error = "--strategy must be steady, active, idle or greedy-upgrade, got '" + *v + "'";
+                return std::nullopt;
+            }
+            o.balanceStrategy = *v;
+        } else if (o.balanceTool && a == "--out") {
+            auto v = need(a);
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--out needs a folder";
+                return std::nullopt;
+            }
+            o.balanceOut = *v;
+        } else if (o.balanceTool && a != "--seed" && a != "--resources" && a != "--help" && a != "-h") {
+            error = "airroutes balance takes --hours, --strategy, --seed, --out and --resources, not '" + a + "'";
+            return std::nullopt;
         } else if (a == "--headless") {
             o.headless = true;
         } else if (a == "--script") {
@@ -156,6 +195,10 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             error = "unknown argument '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (o.balanceTool && !o.dataDir.empty()) {
+        error = "airroutes balance keeps its game in --out DIR/save, not in --data-dir";
+        return std::nullopt;
     }
     if (!o.script.empty() && !o.headless) {
         error = "--script runs headless: add --headless";

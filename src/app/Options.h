@@ -22,6 +22,11 @@ struct Options {
     bool help = false;
     std::vector<std::string> prefsArgs;  // `airroutes prefs ...`
     bool prefsTool = false;
+    // `airroutes balance [--hours H] [--strategy NAME] [--seed N] [--out DIR]`
+    bool balanceTool = false;
+    double balanceHours = 5.0;
+    std::string balanceStrategy = "steady";
+    std::string balanceOut = "balance";
 };
 
 // Parses argv; on a bad argument returns nullopt and sets `error`.

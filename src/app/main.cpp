@@ -5,6 +5,7 @@
 #include <iostream>
 #include <thread>
 
+#include "app/BalanceBot.h"
 #include "app/GameHost.h"
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
@@ -116,6 +117,21 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options->prefsTool) return RunPrefsTool(*options);
+    if (options->balanceTool) {
+        BalanceOptions b;
+        b.hours = options->balanceHours;
+        b.strategy = options->balanceStrategy;
+        b.seed = options->seed.value_or(1);
+        b.outDir = options->balanceOut;
+        b.resourcesDir = options->resourcesDir;
+        BalanceResult result;
+        std::string why;
+        if (!RunBalance(b, result, why, std::cout)) {
+            std::cerr << "airroutes balance: " << why << "\n";
+            return 1;
+        }
+        return 0;
+    }
     CatchStopSignals();
 
     if (!options->headless) {

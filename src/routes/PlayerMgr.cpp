@@ -15,6 +15,7 @@
 #include "routes/LineProxy.h"
 #include "ui/MsgTipWindow.h"
 #include "ui/WindowMgr.h"
+#include "view/AirportView.h"
 #include "view/CameraMgr.h"
 #include "view/WorldViewMgr.h"
 #include "world/AirportInfo.h"
@@ -115,16 +116,19 @@ void PlayerMgr::OnCtrlUp(Vector2 pos) {
     }
     finishAirport = hit;
     const WorldViewMgr& views = WorldViewMgr::Instance();
-    AirportInfo* start = views.GetAirportByGO(startAirport.Get());
-    AirportInfo* finish = views.GetAirportByGO(hit);
+    Release(views.GetAirportByGO(startAirport.Get()), views.GetAirportByGO(hit));
+}
+
+bool PlayerMgr::Release(AirportInfo* start, AirportInfo* finish) {
+    const WorldViewMgr& views = WorldViewMgr::Instance();
     if (!start || !finish || start == finish || start->areaIndex != finish->areaIndex) {
         ClearPos();
-        return;
+        return false;
     }
     if (start->State() == UnlockState::WaitToUnlock || finish->State() == UnlockState::WaitToUnlock) {
         MsgTipWindow::Show(NOT_UNLOCKED_TIP);
         ClearPos();
-        return;
+        return false;
     }
     // The path always reaches its destination, where the plane lands, however
     // far short of it the last recorded point fell.
@@ -133,7 +137,7 @@ void PlayerMgr::OnCtrlUp(Vector2 pos) {
     // A flick that recorded a single point has no length to fly.
     if (posList.size() < 2) {
         ClearPos();
-        return;
+        return false;
     }
     bool isSameDir = true;
     if (LineProxy* existing = WorldMgr::Instance().GetLineByAirports(start->areaIndex, start->airportIndex,
@@ -143,12 +147,25 @@ void PlayerMgr::OnCtrlUp(Vector2 pos) {
         // The new path is written at once, as a new route is.
         if (AreaInfo* area = WorldMgr::Instance().GetArea(start->areaIndex)) area->SaveGame();
         Send::Post(SendType::RefreshIncome);
-        return;
+        return true;
     }
     auto route = std::make_unique<LineProxy>(posList, start, finish, line);
     const int areaIndex = start->areaIndex;
     HandOver();
     Send::Post(SendType::AddLine, areaIndex, route.release());
+    return true;
+}
+
+bool PlayerMgr::DrawRoute(AirportInfo* start, AirportInfo* finish, const std::vector<Vector3>& mapPoints) {
+    if (canDraw || !start) return false;  // a drawing of the pointer's own is under way
+    ClearPos();
+    if (AirportView* view = WorldViewMgr::Instance().GetAirportView(start->airportIndex)) startAirport = view->itemGO;
+    GameObject* lineGo = ObjectPool::Instance().Get("Line");
+    line = lineGo ? &lineGo->transform() : nullptr;
+    for (const Vector3& p : mapPoints) RecordPoint(p);
+    if (AirportView* view = finish ? WorldViewMgr::Instance().GetAirportView(finish->airportIndex) : nullptr)
+        finishAirport = view->itemGO;
+    return Release(start, finish);
 }
 
 void PlayerMgr::ReachDestination(Vector3 landing) {

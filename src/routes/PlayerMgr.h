@@ -11,6 +11,8 @@
 #include "platform/math/Vector3.h"
 #include "platform/scene/Object.h"
 
+class AirportInfo;
+
 namespace engine {
 class GameObject;
 class Transform;
@@ -34,6 +36,11 @@ public:
     // Throws the drawing away: its dots (last first) and its line object go
     // back to the pool.
     void ClearPos();
+    // A whole drawing at once, as a drag in the route view lays it: the track
+    // through `mapPoints` (on the map, start side first) from `start` to
+    // `finish`, released over `finish`. The same checks and the same route
+    // (new or redrawn) as a release; false when the release would draw nothing.
+    bool DrawRoute(AirportInfo* start, AirportInfo* finish, const std::vector<engine::Vector3>& mapPoints);
 
     bool canDraw = false;
     std::vector<engine::Vector3> posList;
@@ -55,4 +62,7 @@ private:
     void ReachDestination(engine::Vector3 landing);
     // The drawing now belongs to a route: only our references go.
     void HandOver();
+    // The release over `finish`: the route is made (or redrawn) from the
+    // drawing, or the drawing is thrown away. True when a route got it.
+    bool Release(AirportInfo* start, AirportInfo* finish);
 };

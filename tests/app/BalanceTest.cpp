@@ -1,0 +1,83 @@
+// `airroutes balance`: the bot plays the real game headless and reports the
+// pacing; the first area's pace is kept where it stands.
+#include "AppRun.h"
+
+namespace {
+
+// Plays `hours` of a strategy in `out`; the milestones it wrote.
+nlohmann::json Play(const std::string& args, const std::filesystem::path& out, std::string* log = nullptr) {
+    std::string text;
+    const int rc = AppRun::Shell("timeout 120 " + AppRun::Bin() + " balance " + args + " --out " + out.string(), &text);
+    if (log) *log = text;
+    EXPECT_EQ(rc, 0) << text;
+    std::ifstream in(out / "milestones.json");
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+}  // namespace
+
+TEST_F(AppRun, BalanceBotBuysTheSecondAreaInItsBandOnTheFirstSeed) {
+    // The first 45 minutes of the steady player, seed 1. The tables are not
+    // tuned yet: today the second area is bought after about 19 minutes
+    // (level 20 comes first), and this band holds that figure so that a
+    // table change that moves the pacing is seen at once. The tuning of the
+    // tables moves it into the designed 30 to 45 minutes, and this band with it.
+    constexpr double kBandLow = 17.0 * 60.0, kBandHigh = 22.0 * 60.0;
+    const nlohmann::json m = Play("--hours 0.75 --strategy steady --seed 1", dir / "steady");
+    ASSERT_TRUE(m.is_object());
+    ASSERT_TRUE(m["areas"]["2"].is_number()) << m.dump(2);
+    const double area2 = m["areas"]["2"].get<double>();
+    EXPECT_GE(area2, kBandLow) << m.dump(2);
+    EXPECT_LE(area2, kBandHigh) << m.dump(2);
+    // The level gate is what opens it: level 20 no later than the purchase.
+    ASSERT_TRUE(m["levels"]["20"].is_number());
+    EXPECT_LE(m["levels"]["20"].get<double>(), area2);
+    EXPECT_GT(m["routes"].get<int>(), 4);
+    EXPECT_TRUE(std::filesystem::file_size(dir / "steady" / "timeline.csv") > 0);
+    EXPECT_TRUE(std::filesystem::exists(dir / "steady" / "milestones.md"));
+}
+
+TEST_F(AppRun, BalanceBotRepeatsItselfOnTheSameSeed) {
+    const nlohmann::json a = Play("--hours 0.2 --strategy active --seed 3", dir / "a");
+    const nlohmann::json b = Play("--hours 0.2 --strategy active --seed 3", dir / "b");
+    ASSERT_TRUE(a.is_object() && b.is_object());
+    EXPECT_EQ(a["levels"], b["levels"]);
+    EXPECT_EQ(a["advertsWatched"], b["advertsWatched"]);
+    EXPECT_GT(a["advertsWatched"].get<int>(), 0);
+    std::ifstream ca(dir / "a" / "timeline.csv"), cb(dir / "b" / "timeline.csv");
+    std::stringstream ta, tb;
+    ta << ca.rdbuf();
+    tb << cb.rdbuf();
+    EXPECT_EQ(ta.str(), tb.str());
+}
+
+TEST_F(AppRun, BalanceBotWithoutAPlotterStillWritesItsTables) {
+    // A PATH without gnuplot: the csv and the milestones come, and the note says why there is no curve.
+    std::string log;
+    const std::string cmd = "env PATH=/nonexistent " + Bin() + " balance --hours 0.05 --out " + (dir / "np").string();
+    ASSERT_EQ(Shell(cmd, &log), 0) << log;
+    EXPECT_TRUE(std::filesystem::exists(dir / "np" / "timeline.csv"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "np" / "milestones.json"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "np" / "curve.png"));
+    EXPECT_NE(log.find("gnuplot is not installed"), std::string::npos) << log;
+}
+
+TEST_F(AppRun, BadBalanceOptionsAreRefusedInOneLineWithStatus2) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"--hours 0", "--hours"},
+        {"--hours nan", "--hours"},
+        {"--hours", "needs a value"},
+        {"--strategy lazy", "'lazy'"},
+        {"--seed -1", "--seed"},
+        {"--headless", "'--headless'"},
+        {"--data-dir /tmp", "--data-dir"},
+        {"--out", "needs a value"},
+    };
+    for (const auto& [args, names] : cases) {
+        std::string out;
+        const int rc = Shell("timeout 20 " + Bin() + " balance " + args, &out);
+        EXPECT_EQ(rc, 2) << args << "\n" << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << args << "\n" << out;
+        EXPECT_NE(out.find(names), std::string::npos) << args << "\n" << out;
+    }
+}
