@@ -178,6 +178,10 @@ bool GameHost::Boot(std::string& error) {
         store_->Commit();
         ShowSaveProblem();
     });
+    // Every known type has its entry from the start, so that counting a post
+    // in play never allocates (a type first sent late in a session included).
+    for (int32_t t = kSendTypeFirst; t <= kSendTypeLast; ++t)
+        messageCounts_.try_emplace(std::string(SendTypeName(static_cast<SendType>(t))), 0);
     Send::SetObserver([this](SendType t, MsgArgs) {
         const std::string_view name = SendTypeName(t);
         if (auto it = messageCounts_.find(name); it != messageCounts_.end()) ++it->second;
@@ -275,7 +279,8 @@ nlohmann::ordered_json GameHost::Dump() const {
     else
         d["tip"] = nullptr;
     ordered_json messages = ordered_json::object();
-    for (const auto& [name, count] : messageCounts_) messages[name] = count;
+    for (const auto& [name, count] : messageCounts_)
+        if (count > 0) messages[name] = count;
     d["messages"] = std::move(messages);
     d["time"] = {{"frames", engine::Time::frameCount}, {"game", engine::Time::time}};
     for (const auto& [name, section] : ScenarioHooks::DumpSections()) d[name] = section();

@@ -51,7 +51,7 @@ private:
     Options options_;
     std::string dataDir_;
     std::unique_ptr<engine::PreferenceStore> store_;
-    // Transparent lookup: counting a post allocates only the first time a type is seen.
+    // Posts by type name; every known type is entered at boot (the dump lists only those sent).
     std::map<std::string, int, std::less<>> messageCounts_;
     bool quit_ = false;
     std::string unsavedAtQuit_;

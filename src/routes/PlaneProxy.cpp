@@ -53,6 +53,12 @@ void PlaneProxy::SetData(LineProxy* _lineProxy, const std::vector<Vector3>& _poi
     m_isDowning = false;
     m_pathDone = false;
     if (planeModel) planeModel->SetLocalPosition({0, _isS2F ? HEIGHT_S2F : HEIGHT_F2S, 0});
+    // Pooled planes fly routes of every length: each one's path storage is
+    // grown at once to the longest path flown so far, so that it stops
+    // allocating as soon as it has flown once after that route first flew.
+    static size_t longestPath = 0;
+    longestPath = std::max(longestPath, _points.size());
+    if (points.capacity() < longestPath) points.reserve(longestPath);
     points = _points;
     SetCollider(false);
     if (points.empty()) return;

@@ -1,5 +1,6 @@
 #include "ui/FlyRewardProxy.h"
 
+#include <array>
 #include <utility>
 
 #include "core/Send.h"
@@ -81,11 +82,13 @@ void FlyRewardProxy::OnShowFlyReward(MsgArgs) {
         m_waitIncome = true;
         return;
     }
-    std::vector<FlyRewardType> candidates{FlyRewardType::Coin, FlyRewardType::Boost, FlyRewardType::DoubleGain};
-    std::erase_if(candidates, [&](FlyRewardType t) {
-        return (t == FlyRewardType::DoubleGain && world.BoostExp()) || (t == FlyRewardType::Boost && world.BoostCoin());
-    });
-    curRewardType = candidates[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(candidates.size())))];
+    // The offers not running already, in this order.
+    std::array<FlyRewardType, 3> candidates{};
+    int count = 0;
+    for (FlyRewardType t : {FlyRewardType::Coin, FlyRewardType::Boost, FlyRewardType::DoubleGain})
+        if (!((t == FlyRewardType::DoubleGain && world.BoostExp()) || (t == FlyRewardType::Boost && world.BoostCoin())))
+            candidates[static_cast<size_t>(count++)] = t;
+    curRewardType = candidates[static_cast<size_t>(engine::Random::Range(0, count))];
     const char* model = "Bonus_1";
     if (curRewardType == FlyRewardType::Coin) {
         reward = world.UnboostedSecondIncome() * 300.0;
@@ -120,25 +123,31 @@ void FlyRewardProxy::ChooseRepePos() {
 void FlyRewardProxy::RepeMove() {
     ChooseRepePos();
     dir = -dir;
-    MoveAlong(GetMovePath(HudPosition(), {repePos.x * static_cast<float>(dir), repePos.y, repePos.z}), ANIM_TIME, {});
+    GetMovePath(HudPosition(), {repePos.x * static_cast<float>(dir), repePos.y, repePos.z}, m_path);
+    MoveAlong(m_path, ANIM_TIME, {});
     coDelay = engine::DelayedCall(HOP_INTERVAL, [this] {
         coDelay = {};
         RepeMove();
     });
 }
 
-void FlyRewardProxy::MoveAlong(const std::vector<Vector3>& hud, float seconds, std::function<void()> done) {
+void FlyRewardProxy::MoveAlong(std::vector<Vector3>& hud, float seconds, std::function<void()> done) {
     if (!m_trans) return;
-    std::vector<Vector3> local;
-    local.reserve(hud.size());
-    for (const Vector3& p : hud) local.push_back({p.x * UNIT, p.y * UNIT, p.z});
+    // In place: the path is the bonus's own kept storage.
+    for (Vector3& p : hud) p = {p.x * UNIT, p.y * UNIT, p.z};
     repeTW.Kill();
-    repeTW = engine::DOLocalPath(*m_trans, std::move(local), seconds).SetEase(engine::Ease::InOutQuad);
+    repeTW = engine::DOLocalPath(*m_trans, hud, seconds).SetEase(engine::Ease::InOutQuad);
     if (done) repeTW.OnComplete(std::move(done));
 }
 
 std::vector<Vector3> FlyRewardProxy::GetMovePath(Vector3 start, Vector3 end, int n) {
     std::vector<Vector3> path;
+    GetMovePath(start, end, path, n);
+    return path;
+}
+
+void FlyRewardProxy::GetMovePath(Vector3 start, Vector3 end, std::vector<Vector3>& path, int n) {
+    path.clear();
     path.reserve(static_cast<size_t>(n));
     path.push_back({start.x, start.y * 1.2f, start.z});
     const float step = (end.x - start.x) / static_cast<float>(n);
@@ -147,7 +156,6 @@ std::vector<Vector3> FlyRewardProxy::GetMovePath(Vector3 start, Vector3 end, int
         path.push_back({path.back().x + step, start.y * 1.2f + offset, Z_POS});
     }
     if (n > 1) path.back() = end;
-    return path;
 }
 
 void FlyRewardProxy::Update() {
@@ -161,8 +169,8 @@ void FlyRewardProxy::Update() {
     if (engine::Time::time - startTime < static_cast<double>(REWARD_DISAPPEAR_TIME)) return;
     isRecycle = true;
     StopMotion();
-    MoveAlong(GetMovePath(HudPosition(), {spawnPos.x * static_cast<float>(dir), spawnPos.y, spawnPos.z}), MOVE_IN_TIME,
-              [this] { Hide(); });
+    GetMovePath(HudPosition(), {spawnPos.x * static_cast<float>(dir), spawnPos.y, spawnPos.z}, m_path);
+    MoveAlong(m_path, MOVE_IN_TIME, [this] { Hide(); });
 }
 
 void FlyRewardProxy::OnRewardClick() {

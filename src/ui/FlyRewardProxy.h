@@ -69,6 +69,8 @@ public:
 
     // The 5-point hop from `start` to `end` (HUD units).
     static std::vector<engine::Vector3> GetMovePath(engine::Vector3 start, engine::Vector3 end, int n = 5);
+    // The same into `path` (its storage kept).
+    static void GetMovePath(engine::Vector3 start, engine::Vector3 end, std::vector<engine::Vector3>& path, int n = 5);
 
 private:
     static OpenWindowFn& OpenWindowHook() {
@@ -79,7 +81,8 @@ private:
     void Reset();
     void ChooseRepePos();
     void RepeMove();
-    void MoveAlong(const std::vector<engine::Vector3>& hud, float seconds, std::function<void()> done);
+    // Tweens along `hud` (turned into local units in place).
+    void MoveAlong(std::vector<engine::Vector3>& hud, float seconds, std::function<void()> done);
     void StopMotion();
     void Hide();
     void SetHudPosition(engine::Vector3 p);
@@ -89,6 +92,8 @@ private:
     engine::Tweener moveTW;
     engine::Tweener repeTW;
     engine::RoutineHandle coDelay;
+    // The current hop's points, kept between hops.
+    std::vector<engine::Vector3> m_path;
     bool m_waitIncome = false;  // a pickup came due while nothing earned
     bool m_listening = false;
     int m_clickId = -1;

@@ -16,6 +16,7 @@
 // one frame. WaitUntil alone does not suspend when its predicate already holds.
 #pragma once
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -45,6 +46,12 @@ public:
     };
 
     struct promise_type {
+        // Frames come from blocks kept from ended routines (RoutineRunner.cpp),
+        // so that a delayed call in play (a crash's track colour, the flying
+        // bonus's hop) allocates nothing once as many ran at once as ever did.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
+
         Routine get_return_object() noexcept { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {

@@ -1,6 +1,9 @@
 #include "platform/tween/RoutineRunner.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <new>
 
 #include <fmt/core.h>
 
@@ -33,7 +36,39 @@ void PrintError(const std::string& name, std::exception_ptr error) {
     }
     fmt::print(stderr, "routine '{}' stopped by an exception: {}\n", name, what);
 }
+// Routine frames are kept by size class when their routine ends and handed
+// out again: blocks of up to kPooledFrameMax bytes, in steps of kFrameGrain,
+// kept for the whole run like the tweens' drivers. Main thread only.
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kPooledFrameMax = 4096;
+struct FreeFrame {
+    FreeFrame* next;
+};
+FreeFrame* g_freeFrames[kPooledFrameMax / kFrameGrain] = {};
+
+std::size_t FrameClass(std::size_t size) { return (std::max<std::size_t>(size, 1) - 1) / kFrameGrain; }
+
 }  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    if (size > kPooledFrameMax) return ::operator new(size);
+    const std::size_t c = FrameClass(size);
+    if (FreeFrame* frame = g_freeFrames[c]) {
+        g_freeFrames[c] = frame->next;
+        return frame;
+    }
+    return ::operator new((c + 1) * kFrameGrain);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    if (!frame) return;
+    if (size > kPooledFrameMax) {
+        ::operator delete(frame);
+        return;
+    }
+    const std::size_t c = FrameClass(size);
+    g_freeFrames[c] = ::new (frame) FreeFrame{g_freeFrames[c]};
+}
 
 // Never destroyed: objects torn down at exit after the function statics (the
 // flying bonus of the main screen among them) still cancel their delayed calls.

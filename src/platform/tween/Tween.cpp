@@ -150,8 +150,23 @@ private:
 class PathDriver final : public TweenDriver, public PooledDriver<PathDriver> {
 public:
     PathDriver(Transform& t, std::vector<Vector3> waypoints, PathType type, bool local)
-        : t_(t), waypoints_(std::move(waypoints)), type_(type), local_(local) {
+        : t_(t), type_(type), local_(local) {
+        TakeSpare();
+        waypoints_ = std::move(waypoints);
         curve_.Reserve(waypoints_.size() + 1);
+    }
+    PathDriver(Transform& t, std::span<const Vector3> waypoints, PathType type, bool local)
+        : t_(t), type_(type), local_(local) {
+        TakeSpare();
+        waypoints_.assign(waypoints.begin(), waypoints.end());
+        curve_.Reserve(waypoints_.size() + 1);
+    }
+    ~PathDriver() override {
+        // The path and curve storage goes to the next path tween (a few kept).
+        std::vector<Spare>& spares = Spares();
+        if (spares.size() >= kKeptSpares) return;
+        waypoints_.clear();
+        spares.push_back({std::move(waypoints_), std::move(curve_)});
     }
     float Begin() override {
         curve_.Build(local_ ? t_.localPosition() : t_.position(), waypoints_, type_);
@@ -181,6 +196,29 @@ private:
             t_.SetLocalRotation(q);
         else
             t_.SetRotation(q);
+    }
+
+    // Storage of ended path tweens: the flying bonus starts one at every hop.
+    struct Spare {
+        std::vector<Vector3> waypoints;
+        PathCurve curve;
+    };
+    static constexpr size_t kKeptSpares = 8;
+    // Never destroyed: tweens ended while statics are torn down at exit still return theirs.
+    static std::vector<Spare>& Spares() {
+        static auto* spares = [] {
+            auto* v = new std::vector<Spare>();
+            v->reserve(kKeptSpares);
+            return v;
+        }();
+        return *spares;
+    }
+    void TakeSpare() {
+        std::vector<Spare>& spares = Spares();
+        if (spares.empty()) return;
+        waypoints_ = std::move(spares.back().waypoints);
+        curve_ = std::move(spares.back().curve);
+        spares.pop_back();
     }
 
     Transform& t_;
@@ -266,8 +304,8 @@ Tweener DOPath(Transform& t, std::vector<Vector3> waypoints, float duration, Pat
     return MakeTransform(t, std::make_unique<PathDriver>(t, std::move(waypoints), type, false), duration);
 }
 
-Tweener DOLocalPath(Transform& t, std::vector<Vector3> waypoints, float duration, PathType type) {
-    return MakeTransform(t, std::make_unique<PathDriver>(t, std::move(waypoints), type, true), duration);
+Tweener DOLocalPath(Transform& t, std::span<const Vector3> waypoints, float duration, PathType type) {
+    return MakeTransform(t, std::make_unique<PathDriver>(t, waypoints, type, true), duration);
 }
 
 int DOKill(Transform& t, bool complete) { return Tweens::Kill(&t, complete); }

@@ -18,6 +18,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/math/Color.h"
@@ -69,7 +70,8 @@ Tweener DOLookAt(Transform& t, Vector3 worldPoint, float duration, Vector3 up = 
 // the object face along the path.
 Tweener DOPath(Transform& t, std::vector<Vector3> waypoints, float duration,
                PathType type = PathType::CatmullRom);
-Tweener DOLocalPath(Transform& t, std::vector<Vector3> waypoints, float duration,
+// The local one copies the points into storage kept from ended path tweens.
+Tweener DOLocalPath(Transform& t, std::span<const Vector3> waypoints, float duration,
                     PathType type = PathType::CatmullRom);
 // Kills the transform's tweens; returns how many.
 int DOKill(Transform& t, bool complete = false);
