@@ -13,10 +13,14 @@ namespace {
 // Every block starts with a header that holds its usable size; 16 bytes keep
 // the caller's part aligned for any type.
 constexpr std::size_t kHeader = 16;
-// Size classes 32, 64, ..., 4096 bytes.
-constexpr int kClasses = 8;
+// Size classes 32, 64, ..., 4096 bytes, and one for a page of the page
+// cache with its header (a 4096-byte page takes a block of about 4.6 KB,
+// handed out and back again at many commits).
+constexpr int kPowerClasses = 8;
+constexpr int kClasses = kPowerClasses + 1;
 constexpr std::size_t kSmallest = 32;
-constexpr std::size_t kLargestPooled = kSmallest << (kClasses - 1);
+constexpr std::size_t kLargestPower = kSmallest << (kPowerClasses - 1);
+constexpr std::size_t kLargestPooled = kLargestPower + 1024;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -27,13 +31,15 @@ FreeBlock* g_free[kClasses] = {};
 std::size_t g_systemBlocks = 0;
 
 int ClassOf(std::size_t n) {
+    if (n > kLargestPower) return kPowerClasses;
     int c = 0;
     while ((kSmallest << c) < n) ++c;
     return c;
 }
 
 std::size_t Usable(std::size_t n) {
-    if (n <= kLargestPooled) return kSmallest << ClassOf(n);
+    if (n <= kLargestPower) return kSmallest << ClassOf(n);
+    if (n <= kLargestPooled) return kLargestPooled;
     return (n + 7) & ~std::size_t{7};
 }
 

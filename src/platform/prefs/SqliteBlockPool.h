@@ -4,8 +4,9 @@
 // anew and frees them at the reset: a frame's commit of the store cost a few
 // heap allocations each time. The pool keeps SQLite's freed small blocks on
 // lists by size class and hands them out again, so commits in play allocate
-// nothing once the first ones have filled the lists. Larger blocks (pages)
-// go to the system as before.
+// nothing once the first ones have filled the lists. The page cache's
+// blocks (a page and its header) are kept the same way; only larger ones go
+// to the system.
 
 #include <cstddef>
 
