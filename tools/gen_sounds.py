@@ -6,7 +6,11 @@ files can be rebuilt at any time and come out byte-identical:
 
     python3 tools/gen_sounds.py [output_dir]
 
-22050 Hz mono 16-bit keeps the whole set well under a megabyte.
+22050 Hz mono 16-bit keeps the whole set well under a megabyte. Effects peak
+at about -3 dBFS (two at once still fit under full scale), start and end at
+silence, and last at most a second and a half; the music loop peaks at about
+-9 dBFS and its notes are written round the end of the buffer, so the seam is
+seamless. tests/resources/SoundFilesTest.cpp holds the shipped files to that.
 """
 
 import math
@@ -64,6 +68,14 @@ def mix_into(buf, part, at_seconds, wrap=False):
     return buf
 
 
+def fade_out(samples, seconds):
+    """A short linear fade to silence at the end, so a clip never stops on a step."""
+    n = min(len(samples), int(seconds * RATE))
+    for k in range(n):
+        samples[len(samples) - n + k] *= (n - 1 - k) / max(1, n - 1)
+    return samples
+
+
 def normalise(samples, peak):
     top = max(1e-9, max(abs(s) for s in samples))
     return [s * peak / top for s in samples]
@@ -82,15 +94,17 @@ BELL = ((1, 1.0), (2, 0.35), (3, 0.12), (4.2, 0.05))
 
 
 def click():
-    # A very short, bright tick: a fast-decaying high sine with a pinch of noise.
+    # A very short, bright tick: a fast-decaying high sine with a pinch of noise,
+    # faded in over a millisecond so that it starts without a step.
     rng = random.Random(1)
     n = int(0.035 * RATE)
+    att = int(0.001 * RATE)
     out = []
     for i in range(n):
         t = i / RATE
-        d = math.exp(-t * 180.0)
+        d = math.exp(-t * 180.0) * min(1.0, i / att)
         out.append(d * (0.8 * math.sin(2 * math.pi * 2400 * t) + 0.2 * rng.uniform(-1, 1)))
-    return normalise(out, 0.6)
+    return normalise(fade_out(out, 0.004), 0.6)
 
 
 def coin():
@@ -111,7 +125,8 @@ def crash():
         lp += 0.25 * (rng.uniform(-1, 1) - lp)
         thump = math.sin(2 * math.pi * (90 - 50 * t) * t) * math.exp(-t * 8)
         out.append((0.8 * lp * math.exp(-t * 5.5) + 0.6 * thump) * envelope(i, n, 20, int(0.1 * RATE)))
-    return normalise(out, 0.8)
+    # No louder than the other effects, so two at once still fit under full scale.
+    return normalise(out, 0.7)
 
 
 def upgrade():
@@ -130,6 +145,55 @@ def unlock():
     for f in (C5, E5, G5, C6):
         mix_into(buf, tone(f, 0.75, 0.35, 0.01, 0.45, BELL, decay=3), 0.21)
     return normalise(buf, 0.7)
+
+
+def levelup():
+    # The biggest moment: a quick pick-up into a held major chord with a
+    # sparkle of high notes ringing over it.
+    buf = silence(1.4)
+    for k, f in enumerate((G4, C5)):
+        mix_into(buf, tone(f, 0.14, 0.5, 0.003, 0.06, BELL, decay=9), k * 0.08)
+    for f in (C5, E5, G5, C6):
+        mix_into(buf, tone(f, 1.15, 0.3, 0.01, 0.6, BELL, decay=2.2), 0.16)
+    for k, f in enumerate((E5 * 2, G5 * 2, C6 * 2)):
+        mix_into(buf, tone(f, 0.4, 0.18, 0.002, 0.25, BELL, decay=8), 0.3 + k * 0.07)
+    return normalise(fade_out(buf, 0.05), 0.7)
+
+
+def reward():
+    # Coins pouring in: a dozen small bell blips on the notes of a major chord,
+    # close together and fading.
+    rng = random.Random(11)
+    buf = silence(0.75)
+    notes = (C6, E5 * 2, G5 * 2, C6 * 2)
+    for k in range(12):
+        at = k * 0.042 + rng.uniform(0.0, 0.012)
+        amp = 0.5 * (1.0 - k / 16.0)
+        mix_into(buf, tone(rng.choice(notes), 0.16, amp, 0.002, 0.08, BELL, decay=22), at)
+    return normalise(fade_out(buf, 0.05), 0.65)
+
+
+def spin_tick():
+    # The wheel's peg passing the pointer: a short, soft wooden knock.
+    rng = random.Random(3)
+    n = int(0.03 * RATE)
+    att = int(0.001 * RATE)
+    out, lp = [], 0.0
+    for i in range(n):
+        t = i / RATE
+        lp += 0.35 * (rng.uniform(-1, 1) - lp)
+        d = math.exp(-t * 160.0) * min(1.0, i / att)
+        out.append(d * (0.7 * math.sin(2 * math.pi * 1150 * t) + 0.5 * lp))
+    return normalise(fade_out(out, 0.004), 0.5)
+
+
+def spin_stop():
+    # The wheel comes to rest: a soft knock and a bright two-note ding.
+    buf = silence(0.7)
+    mix_into(buf, [v * 1.2 for v in spin_tick()], 0.0)
+    mix_into(buf, tone(G5, 0.2, 0.45, 0.003, 0.08, BELL, decay=12), 0.02)
+    mix_into(buf, tone(C6, 0.62, 0.5, 0.003, 0.35, BELL, decay=5), 0.1)
+    return normalise(fade_out(buf, 0.05), 0.7)
 
 
 def bgm():
@@ -162,6 +226,10 @@ SOUNDS = {
     "crash": crash,
     "upgrade": upgrade,
     "unlock": unlock,
+    "levelup": levelup,
+    "reward": reward,
+    "spin_tick": spin_tick,
+    "spin_stop": spin_stop,
     "bgm": bgm,
 }
 

@@ -10,6 +10,7 @@
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
 #include "ui/MsgTipWindow.h"
+#include "platform/backend/sdl/SdlAudio.h"
 #include "platform/backend/sdl/SdlWindow.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -97,10 +98,14 @@ int RunWindow(GameHost& host, const Options& o) {
     cb.onScreenshotSaved = [](const std::string&, bool saved) {
         MsgTipWindow::Show(saved ? "Screenshot saved" : "Screenshot failed");
     };
+    // Sound plays in the window through SDL_mixer (silently, as headless,
+    // where there is no sound device); the mixer closes before SDL does.
+    engine::AudioDevice::Set(std::make_unique<engine::SdlAudioDevice>());
     std::string error;
     const bool ok = engine::RunWindowed(wo, cb, &error);
     if (!ok) std::cerr << "airroutes: " << error << "\n";
     host.Quit();
+    engine::AudioDevice::Set(nullptr);
     return ok ? 0 : 1;
 }
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/TimeMgr.h"
 #include "platform/log/Log.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/EventSystem.h"
 #include "progression/BoostMgr.h"
 #include "progression/CEOMgr.h"
 #include "progression/GuideMgr.h"
@@ -41,6 +42,8 @@ void Launch::Awake() {
     std::locale::global(std::locale::classic());
     if (!gameObject()->GetComponent<CoDelegator>()) gameObject()->AddComponent<CoDelegator>();
     if (!gameObject()->GetComponent<SoundMgr>()) gameObject()->AddComponent<SoundMgr>();
+    // Every tap on a button is heard.
+    engine::EventSystem::SetClickObserver([](engine::Button&) { SoundMgr::Play(SoundMgr::SOUND_CLICK); });
     engine::Screen::sleepTimeoutNever = true;
     engine::Screen::vSyncCount = 0;
     gameObject()->dontDestroyOnLoad = true;
@@ -52,6 +55,10 @@ void Launch::InitClient() {
     GameStateMgr::Instance().SwitchState(GameState::Loading);
     RefDataMgr::Instance().InitBasic();
     InitLogic();
+    // The music loops from the first frame, at the level the settings saved.
+    SoundMgr* sound = SoundMgr::Instance();
+    sound->ApplySettings();
+    sound->PlayMusic(SoundMgr::MUSIC_BGM);
 }
 
 void Launch::InitLogic() {

@@ -1,6 +1,7 @@
 #include "core/SoundMgr.h"
 
 #include "core/LocalAssetMgr.h"
+#include "core/SettingsMgr.h"
 #include "platform/services/AudioDevice.h"
 #include "platform/services/AudioSource.h"
 #include "platform/time/Time.h"
@@ -8,6 +9,10 @@
 using engine::AudioSource;
 
 void SoundMgr::Start() { EnsurePlayers(); }
+
+void SoundMgr::Play(std::string_view _name) {
+    if (HasInstance()) Instance()->PlaySound(_name);
+}
 
 void SoundMgr::EnsurePlayers() {
     if (bgSource && soundSource) return;
@@ -54,4 +59,10 @@ void SoundMgr::SetMusicVol(float vol, bool close) {
 void SoundMgr::SetSoundVo(float vol, bool close) {
     EnsurePlayers();
     soundSource->SetVolume(close ? 0.0f : vol);
+}
+
+void SoundMgr::ApplySettings() {
+    const SettingsMgr& settings = SettingsMgr::Instance();
+    SetMusicVol(MUSIC_VOLUME, !settings.OpenMusic());
+    SetSoundVo(SOUND_VOLUME, !settings.OpenSound());
 }

@@ -5,6 +5,7 @@
 #include "core/LocalSave.h"
 #include "core/SavedRange.h"
 #include "core/Send.h"
+#include "core/SoundMgr.h"
 #include "core/Util.h"
 #include "world/CurrencyMgr.h"
 
@@ -39,6 +40,7 @@ void CEOInfo::Upgrade(bool free) {
         wallet.SetDiamond(wallet.Diamond() - GetCost());
     }
     SetLv(m_lv + 1);
+    SoundMgr::Play(SoundMgr::SOUND_UPGRADE);
     Send::SendMsg(SendType::CEOUpgrade);
 }
 

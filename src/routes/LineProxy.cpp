@@ -7,6 +7,7 @@
 #include "core/LocalAssetMgr.h"
 #include "core/ObjectPool.h"
 #include "core/Send.h"
+#include "core/SoundMgr.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -100,6 +101,8 @@ engine::Vector3 LineProxy::GetAirportPoint(bool isS2F) const {
 }
 
 void LineProxy::FinishFly(engine::Transform* offsetLine, PlaneProxy* plane, bool isS2F, double gain, float exp) {
+    // Many planes may land in one frame: the repeat guard keeps that to one sound.
+    SoundMgr::Play(SoundMgr::SOUND_ARRIVE);
     GetGain(isS2F, gain, exp);
     RemovePlane(offsetLine, plane);
 }

@@ -4,6 +4,7 @@
 
 #include "core/AutoRecycle.h"
 #include "core/ObjectPool.h"
+#include "core/SoundMgr.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -175,6 +176,7 @@ void PlaneProxy::OnTriggerEnter(engine::GameObject* other) {
     }
     ChangeToRed();
     otherPlane->ChangeToRed();
+    SoundMgr::Play(SoundMgr::SOUND_CRASH);
     m_isDestroy = true;
     otherPlane->m_isDestroy = true;
     if (engine::GameObject* blast = pool.Get("Particle", "NukeExplosionFire")) {

@@ -1,5 +1,6 @@
 #include "ui/SpinWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "ads/AdManager.h"
 #include "core/GameEnums.h"
 #include "core/Send.h"
+#include "core/SoundMgr.h"
 #include "core/ToolMgr.h"
 #include "core/Util.h"
 #include "platform/log/Log.h"
@@ -131,8 +133,21 @@ void SpinWindow::StartSpin() {
     float z = std::fmod(current, 360.0f);
     if (z < 0.0f) z += 360.0f;
     const float end = current + (target - z + EXTRA_TURNS_DEGREES);
+    // The wheel ticks each time a slot's edge passes the pointer (slots are
+    // centred on multiples of the slot angle), so the ticks slow down with it.
+    size_t slots = 0;
+    for (const auto& view : viewList) slots += view->Shown() ? 1 : 0;
+    const float slotAngle = 360.0f / static_cast<float>(std::max<size_t>(slots, 1));
+    auto edgeOf = [slotAngle](float v) { return std::floor((v + slotAngle * 0.5f) / slotAngle); };
     tweener = engine::Tweens::To([wheel] { return wheel->localEulerAngles().z; },
-                                 [wheel](float v) { wheel->SetLocalEulerAngles({0.0f, 0.0f, v}); }, end, SPIN_TIME,
+                                 [wheel, edgeOf, edge = edgeOf(current)](float v) mutable {
+                                     wheel->SetLocalEulerAngles({0.0f, 0.0f, v});
+                                     if (const float e = edgeOf(v); e != edge) {
+                                         edge = e;
+                                         SoundMgr::Play(SoundMgr::SOUND_SPIN_TICK);
+                                     }
+                                 },
+                                 end, SPIN_TIME,
                                  wheel, wheel->gameObject()->AliveToken())
                   .OnComplete([self = engine::Ref<SpinWindow>(this), index] {
                       if (self) self->OnSpinEnd(index);
@@ -141,6 +156,7 @@ void SpinWindow::StartSpin() {
 
 void SpinWindow::OnSpinEnd(int index) {
     tweener = {};
+    SoundMgr::Play(SoundMgr::SOUND_SPIN_STOP);
     const SpinInfo* info = SpinMgr::Instance().GetSpinInfo(index);
     if (!info) return;  // an empty wheel draws 0, which no row has
     info->GetReward();

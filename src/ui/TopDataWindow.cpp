@@ -8,6 +8,7 @@
 #include "core/GameEnums.h"
 #include "core/ObjectPool.h"
 #include "core/Send.h"
+#include "core/SoundMgr.h"
 #include "core/ToolMgr.h"
 #include "core/Util.h"
 #include "platform/render/Animator.h"
@@ -165,6 +166,8 @@ void TopDataWindow::ShowFlyCoin(MsgArgs _objs) {
     const int32_t kind = KindOf(_objs[0]);
     const engine::Vector3 start = _objs[1].As<engine::Vector3>();
     const int32_t count = _objs[2].As<int32_t>();
+    // Icons flying to the wallet are a reward being collected.
+    if (count > 0) SoundMgr::Play(SoundMgr::SOUND_REWARD);
 
     engine::Transform* canvas = UIRootTwoD::Instance() ? UIRootTwoD::Instance()->systemCanvas : nullptr;
     engine::Vector3 target{0, 0, 0};

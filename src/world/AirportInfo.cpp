@@ -10,6 +10,7 @@
 #include "core/LocalSave.h"
 #include "core/SavedRange.h"
 #include "core/Send.h"
+#include "core/SoundMgr.h"
 #include "platform/log/Log.h"
 #include "progression/BoostMgr.h"
 #include "progression/CEOMgr.h"
@@ -149,6 +150,7 @@ void AirportInfo::Unlock(bool isFree) {
     }
     SetState(UnlockState::Unlock);
     Refresh();
+    SoundMgr::Play(SoundMgr::SOUND_UNLOCK);
     VormelGames::AdManager* ads = VormelGames::AdManager::Instance();
     if (ads && ads->IsInterstitialADReady() && GuideMgr::Instance().GuideIndex() != 0) ads->ShowInterstitialAD();
     SDKBundle::TrackCustomEvent("AirportUnlock", {areaIndex, airportIndex});
@@ -170,6 +172,7 @@ void AirportInfo::Upgrade() {
     wallet.SetGold(wallet.Gold() - cost);
     SetLevel(m_level + 1);
     Refresh();
+    SoundMgr::Play(SoundMgr::SOUND_UPGRADE);
     upgradeFXAction.Invoke();
     Send::SendMsg(SendType::AirportUpgrade);
     Send::Post(SendType::ShowRate, airportIndex, m_level);
@@ -179,6 +182,7 @@ void AirportInfo::PrestigeUpgrade() {
     SetPrestigeLv(m_prestigeLv + 1);
     SetLevel(1);
     Refresh();
+    SoundMgr::Play(SoundMgr::SOUND_LEVEL_UP);
     Send::SendMsg(SendType::AirportPrestigeUpgrade);
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/LocalSave.h"
 #include "core/Send.h"
+#include "core/SoundMgr.h"
 #include "platform/log/Log.h"
 #include "progression/GuideMgr.h"
 #include "refdata/RefArea.h"
@@ -235,6 +236,7 @@ void AreaInfo::Unlock() {
     }
     wallet.SetGold(wallet.Gold() - cost);
     SetState(UnlockState::Unlock);
+    SoundMgr::Play(SoundMgr::SOUND_UNLOCK);
     refreshWorldUI.Invoke();
     if (!airportList.empty()) airportList[0]->Unlock(true);
     Send::Post(SendType::AreaUnlock, Index());

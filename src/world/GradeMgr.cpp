@@ -1,6 +1,7 @@
 #include "world/GradeMgr.h"
 
 #include "core/GameEnums.h"
+#include "core/SoundMgr.h"
 #include <limits>
 
 #include "core/LocalSave.h"
@@ -35,6 +36,7 @@ void GradeMgr::SetCurExp(float value) {
 }
 
 void GradeMgr::Upgrade() {
+    SoundMgr::Play(SoundMgr::SOUND_LEVEL_UP);
     SetCurGrade(m_curGrade + 1);
     SetCurExp(0.0f);
 }

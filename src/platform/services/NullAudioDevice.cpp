@@ -15,6 +15,10 @@ int NullAudioDevice::PlayClip(const AudioClip& clip, float volume, bool loop) {
     plays_.push_back(PlayRecord{id, clip.resourcePath, now_, Time::time, v, loop});
     if (plays_.size() > kRecordCapacity) plays_.pop_front();
     ++playCount_;
+    auto tally = tallies_.find(clip.resourcePath);
+    if (tally == tallies_.end()) tally = tallies_.emplace(clip.resourcePath, Tally{}).first;
+    ++tally->second.count;
+    if (v <= 0.0f) ++tally->second.muted;
     return id;
 }
 
@@ -75,6 +79,7 @@ std::size_t NullAudioDevice::PlayingCount() const {
 void NullAudioDevice::ClearRecord() {
     plays_.clear();
     playCount_ = 0;
+    tallies_.clear();
 }
 
 }  // namespace engine

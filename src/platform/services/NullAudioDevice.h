@@ -38,6 +38,14 @@ public:
     void Advance(double seconds);
     double now() const { return now_; }
 
+    // Every start of a clip since the last ClearRecord(), by resource path:
+    // how many, and how many of them at volume 0 (muted). Unlike plays(), never trimmed.
+    struct Tally {
+        std::size_t count = 0;
+        std::size_t muted = 0;
+    };
+    const std::map<std::string, Tally, std::less<>>& tallies() const { return tallies_; }
+
     const std::deque<PlayRecord>& plays() const { return plays_; }
     std::size_t playCount() const { return playCount_; }
     // Volume of a playing voice, or a negative number when it is not playing.
@@ -60,6 +68,7 @@ private:
     std::map<int, Voice> voices_;
     std::map<std::string, float> lengthByFile_;
     std::deque<PlayRecord> plays_;
+    std::map<std::string, Tally, std::less<>> tallies_;
     std::size_t playCount_ = 0;
 };
 

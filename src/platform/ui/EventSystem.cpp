@@ -39,6 +39,11 @@ State& S() {
     return s;
 }
 
+std::function<void(Button&)>& ClickObserver() {
+    static std::function<void(Button&)> observer;
+    return observer;
+}
+
 struct HitVisitor {
     Vector2 point;
     GameObject* hit = nullptr;
@@ -185,8 +190,12 @@ void EventSystem::PointerUp(Vector2 pos) {
     s.dragging = false;
     s.overValid = false;
     if (b) b->RefreshVisual();
-    if (click) b->Click();
+    if (!click) return;
+    if (const auto& observer = ClickObserver()) observer(*b);
+    b->Click();
 }
+
+void EventSystem::SetClickObserver(std::function<void(Button&)> observer) { ClickObserver() = std::move(observer); }
 
 void EventSystem::Wheel(Vector2 pos, float steps) {
     if (ScrollRect* sr = ScrollRectOf(HitTest(pos))) sr->Scroll(steps);

@@ -14,6 +14,8 @@
 // raycastTarget count, on active objects, outside CanvasGroups with
 // blocksRaycasts = false and inside any clipping viewport.
 #pragma once
+#include <functional>
+
 #include "platform/math/Vector2.h"
 
 namespace engine {
@@ -57,6 +59,11 @@ public:
     // The button is held down and the pointer is over it.
     static bool IsPressing(const Button* button);
     static bool IsDragging();
+
+    // Runs for every click the dispatch delivers, just before the button's
+    // listeners (the game's tap sound); Button::Click() from code does not
+    // call it. Kept across Reset(); an empty function removes it.
+    static void SetClickObserver(std::function<void(Button&)> observer);
 
     // Drops the pointer state (Engine::Reset calls it).
     static void Reset();

@@ -31,10 +31,18 @@ protected:
         return n;
     }
 
-    // Without an output the device must still act as the null device: one error in all.
+    static int WarningCount() {
+        int n = 0;
+        for (const LogLine& l : Log::Captured()) n += l.level == LogLevel::Warning;
+        return n;
+    }
+
+    // Without an output the device must still act as the null device: one
+    // warning in all (a game without sound plays on; that is no error).
     void ExpectSilentFallback(SdlAudioDevice& dev) {
         EXPECT_FALSE(dev.IsOpen());
-        EXPECT_EQ(ErrorCount(), 1);
+        EXPECT_EQ(WarningCount(), 1);
+        EXPECT_EQ(ErrorCount(), 0);
         EXPECT_NEAR(dev.ClipLength(click), 0.035f, 1e-3f);
         const int v = dev.PlayClip(click, 1.0f, false);
         const int loop = dev.PlayClip(bgm, 0.5f, true);
@@ -45,7 +53,7 @@ protected:
         EXPECT_TRUE(dev.IsVoicePlaying(loop));
         dev.StopVoice(loop);
         EXPECT_FALSE(dev.IsVoicePlaying(loop));
-        EXPECT_EQ(ErrorCount(), 1);
+        EXPECT_EQ(WarningCount() + ErrorCount(), 1);
     }
 
     AudioClip click{1, "Sound/click", services_test::SoundFile("click"), 0.0f};

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
@@ -157,6 +158,29 @@ TEST_F(EventSystemTest, NonInteractableButtonsRefuseClicksAndShowTheirState) {
     canvas->gameObject()->GetComponent<CanvasGroup>()->interactable = true;
     EventSystem::Tap(*b);
     EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EventSystemTest, TheClickObserverHearsEveryDeliveredClickBeforeTheButton) {
+    Canvas* canvas = MakeCanvas("C");
+    int clicks = 0;
+    Button* b = MakeButton(canvas->gameObject(), "Btn", {0, 0}, {100, 100}, &clicks);
+    std::vector<int> heard;  // the button's click count when the observer ran
+    EventSystem::SetClickObserver([&](Button& clicked) {
+        EXPECT_EQ(&clicked, b);
+        heard.push_back(clicks);
+    });
+    EventSystem::Tap(*b);
+    // A press released elsewhere, a disabled button and a click from code are not heard.
+    EventSystem::PointerDown({360, 640});
+    EventSystem::PointerUp({10, 10});
+    b->interactable = false;
+    EventSystem::Tap(*b);
+    b->interactable = true;
+    b->Click();
+    EventSystem::SetClickObserver(nullptr);
+    EventSystem::Tap(*b);
+    EXPECT_EQ(heard, std::vector<int>{0});
+    EXPECT_EQ(clicks, 3);
 }
 
 TEST_F(EventSystemTest, AButtonHeedsTheCanvasGroupsAboveItAfterEveryMoveOrChange) {

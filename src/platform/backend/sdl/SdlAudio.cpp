@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
@@ -18,6 +21,16 @@ constexpr int kFrequency = 44100;
 constexpr int kOutputChannels = 2;
 constexpr int kBufferFrames = 1024;
 
+// A playback device node of the kernel's sound layer ("/dev/snd/pcmC0D0p").
+bool HasAlsaPlayback() {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("pcmC") && name.ends_with("p")) return true;
+    }
+    return false;
+}
+
 int MixerVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 }  // namespace
 
@@ -25,13 +38,24 @@ void SdlAudioDevice::ChunkFree::operator()(Mix_Chunk* c) const { Mix_FreeChunk(c
 
 SdlAudioDevice::SdlAudioDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Error(fmt::format("Audio: cannot start SDL audio ({}); sound is off", SDL_GetError()));
+        Log::Warning(fmt::format("Audio: cannot start SDL audio ({}); the game plays silently", SDL_GetError()));
         return;
     }
     sdlAudioInited_ = true;
+    // With no sound server SDL falls back to ALSA, whose library prints a
+    // screenful of errors when there is no sound card at all: a machine
+    // without one simply plays silently (SDL_AUDIODRIVER set by the user is
+    // taken as given).
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (!SDL_getenv("SDL_AUDIODRIVER") && driver && std::string_view(driver) == "alsa" && !HasAlsaPlayback()) {
+        Log::Info("Audio: no sound card; the game plays silently");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdlAudioInited_ = false;
+        return;
+    }
     Mix_Init(MIX_INIT_OGG);  // WAV needs no decoder; OGG is optional
     if (Mix_OpenAudio(kFrequency, MIX_DEFAULT_FORMAT, kOutputChannels, kBufferFrames) != 0) {
-        Log::Error(fmt::format("Audio: cannot open the audio device ({}); sound is off", Mix_GetError()));
+        Log::Warning(fmt::format("Audio: cannot open the audio device ({}); the game plays silently", Mix_GetError()));
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         sdlAudioInited_ = false;

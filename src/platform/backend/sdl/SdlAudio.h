@@ -1,6 +1,6 @@
 // The audio device of the window build: SDL_mixer, one mixer channel per
-// voice. If the sound hardware cannot be opened it logs one error and
-// behaves as a NullAudioDevice, so the game runs on silently.
+// voice. If there is no sound hardware, or it cannot be opened, it logs one
+// line and behaves as a NullAudioDevice, so the game runs on silently.
 #pragma once
 #include <cstdint>
 #include <memory>
