@@ -8,12 +8,20 @@
 
 namespace engine {
 
+void NullAudioDevice::PlayLog::push_back(PlayRecord&& r) {
+    if (ring_.size() < kRecordCapacity) {
+        ring_.push_back(std::move(r));
+        return;
+    }
+    ring_[start_] = std::move(r);
+    start_ = (start_ + 1) % ring_.size();
+}
+
 int NullAudioDevice::PlayClip(const AudioClip& clip, float volume, bool loop) {
     const int id = nextVoice_++;
     const float v = std::clamp(volume, 0.0f, 1.0f);
-    voices_[id] = Voice{now_, ClipLength(clip), loop, v};
+    voices_.emplace_back(id, Voice{now_, ClipLength(clip), loop, v});
     plays_.push_back(PlayRecord{id, clip.resourcePath, now_, Time::time, v, loop});
-    if (plays_.size() > kRecordCapacity) plays_.pop_front();
     ++playCount_;
     auto tally = tallies_.find(clip.resourcePath);
     if (tally == tallies_.end()) tally = tallies_.emplace(clip.resourcePath, Tally{}).first;
@@ -22,16 +30,27 @@ int NullAudioDevice::PlayClip(const AudioClip& clip, float volume, bool loop) {
     return id;
 }
 
-void NullAudioDevice::StopVoice(int voice) { voices_.erase(voice); }
+namespace {
+// The entry of `voice` in a vector sorted by voice id, or nullptr.
+template <class Voices>
+auto* FindVoice(Voices& voices, int voice) {
+    auto it = std::lower_bound(voices.begin(), voices.end(), voice,
+                               [](const auto& entry, int id) { return entry.first < id; });
+    return it != voices.end() && it->first == voice ? &it->second : nullptr;
+}
+}  // namespace
+
+void NullAudioDevice::StopVoice(int voice) {
+    std::erase_if(voices_, [voice](const auto& entry) { return entry.first == voice; });
+}
 
 void NullAudioDevice::SetVoiceVolume(int voice, float volume) {
-    auto it = voices_.find(voice);
-    if (it != voices_.end()) it->second.volume = std::clamp(volume, 0.0f, 1.0f);
+    if (Voice* v = FindVoice(voices_, voice)) v->volume = std::clamp(volume, 0.0f, 1.0f);
 }
 
 const NullAudioDevice::Voice* NullAudioDevice::Find(int voice) const {
-    auto it = voices_.find(voice);
-    return it != voices_.end() && Playing(it->second) ? &it->second : nullptr;
+    const Voice* v = FindVoice(voices_, voice);
+    return v && Playing(*v) ? v : nullptr;
 }
 
 bool NullAudioDevice::IsVoicePlaying(int voice) const { return Find(voice) != nullptr; }

@@ -4,9 +4,10 @@
 // Update advances with unscaled frame time.
 #pragma once
 #include <cstddef>
-#include <deque>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/services/AudioDevice.h"
 
@@ -24,6 +25,25 @@ public:
     };
     // Older records are dropped beyond this many; playCount() keeps counting.
     static constexpr std::size_t kRecordCapacity = 4096;
+
+    // The latest plays, oldest first: a ring that, once full, records
+    // without allocating.
+    class PlayLog {
+    public:
+        std::size_t size() const { return ring_.size(); }
+        bool empty() const { return ring_.empty(); }
+        const PlayRecord& operator[](std::size_t i) const { return ring_[(start_ + i) % ring_.size()]; }
+        const PlayRecord& back() const { return (*this)[ring_.size() - 1]; }
+        void push_back(PlayRecord&& r);
+        void clear() {
+            ring_.clear();
+            start_ = 0;
+        }
+
+    private:
+        std::vector<PlayRecord> ring_;
+        std::size_t start_ = 0;
+    };
 
     int PlayClip(const AudioClip& clip, float volume, bool loop) override;
     void StopVoice(int voice) override;
@@ -46,7 +66,7 @@ public:
     };
     const std::map<std::string, Tally, std::less<>>& tallies() const { return tallies_; }
 
-    const std::deque<PlayRecord>& plays() const { return plays_; }
+    const PlayLog& plays() const { return plays_; }
     std::size_t playCount() const { return playCount_; }
     // Volume of a playing voice, or a negative number when it is not playing.
     float VoiceVolume(int voice) const;
@@ -65,9 +85,11 @@ private:
 
     double now_ = 0.0;
     int nextVoice_ = 1;
-    std::map<int, Voice> voices_;
+    // By voice id, ascending (ids only grow): a vector, so that a play in a
+    // steady frame does not allocate.
+    std::vector<std::pair<int, Voice>> voices_;
     std::map<std::string, float> lengthByFile_;
-    std::deque<PlayRecord> plays_;
+    PlayLog plays_;
     std::map<std::string, Tally, std::less<>> tallies_;
     std::size_t playCount_ = 0;
 };
