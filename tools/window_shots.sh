@@ -118,7 +118,7 @@ sleep 3
 shot route_view.png
 stop_game
 
-# 3. A crash: routes 1-4 and 2-3 cross; their planes meet about 2.8 s after the second drawing.
+# 3. A crash: routes 1-4 and 2-3 cross; drawn 1.5 s apart, their planes meet about 3 s after the second drawing.
 data="$work/crash"
 prepare "$data" "Airport_1_2_UNLOCK_STATE string Unlock" "Airport_1_3_UNLOCK_STATE string Unlock" \
   "Airport_1_4_UNLOCK_STATE string Unlock" "GUIDE_INDEX int 3"
@@ -128,9 +128,9 @@ p3="$(airport_xy "$data" 3)"
 p4="$(airport_xy "$data" 4)"
 start_game "$data" 700
 drag "$p1" "$p4"
-sleep 2
+sleep 1.5
 drag "$p2" "$p3"
-sleep 3.1
+sleep 3.5
 shot crash.png
 stop_game
 
