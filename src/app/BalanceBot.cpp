@@ -603,9 +603,11 @@ bool Bot::Run(double seconds, std::ofstream& csv) {
                 result_.waits.push_back({waitStart_, Real() - waitStart_});
                 waitStart_ = -1;
             }
+            // The last time away ends with the run.
+            const double away = std::min(kIdleAway, seconds - Real());
             host_.FocusChanged(false);
-            engine::WallClock::Simulate(engine::WallClock::NowSeconds() + kIdleAway);
-            away_ += kIdleAway;
+            engine::WallClock::Simulate(engine::WallClock::NowSeconds() + away);
+            away_ += away;
             host_.FocusChanged(true);
             playedSince_ = engine::Time::time;
             Sample(csv);
@@ -685,18 +687,23 @@ bool WriteMilestonesJson(const std::string& path, const BalanceOptions& o, const
 }
 
 // The small gnuplot script that draws curve.png from timeline.csv.
-std::string CurveScript(const std::string& strategy) {
+std::string CurveScript(const std::string& strategy, const BalanceResult& r) {
     std::string marks;
     for (const auto& [area, minutes] : kIntentAreaMinutes)
         marks += fmt::format("set arrow from {0},graph 0 to {0},graph 1 nohead dt 2 lc rgb '#888888'\n"
-                             "set label 'intent: area {1}' at {0},graph 0.97 rotate by 90 right font ',9' tc rgb '#666666'\n",
+                             "set label 'intent: area {1}' at {0},graph 0.03 rotate by 90 left font ',9' tc rgb '#666666' offset -0.6,0\n",
                              minutes / 60.0, area);
+    for (const auto& m : r.areas)
+        if (m.at)
+            marks += fmt::format("set arrow from {0},graph 0 to {0},graph 1 nohead lw 1 lc rgb '#D04040'\n"
+                                 "set label '{1} bought' at {0},graph 0.03 rotate by 90 left font ',9' tc rgb '#D04040' offset -0.6,0\n",
+                                 *m.at / 3600.0, m.name);
     return fmt::format(
         "# Cash, income and player level over time (log scales), the intent's area times dashed.\n"
         "set terminal pngcairo size 1200,800 font 'DejaVu Sans,10'\n"
         "set output 'curve.png'\n"
         "set datafile separator ','\n"
-        "set key top left\n"
+        "set key bottom right opaque box\n"
         "set title 'Air Routes balance: {0}'\n"
         "set xlabel 'hours (wall clock)'\n"
         "set logscale y\n"
@@ -713,8 +720,8 @@ std::string CurveScript(const std::string& strategy) {
         strategy, marks);
 }
 
-std::string DrawCurve(const std::filesystem::path& dir, const std::string& strategy) {
-    std::ofstream(dir / "curve.gp") << CurveScript(strategy);
+std::string DrawCurve(const std::filesystem::path& dir, const std::string& strategy, const BalanceResult& r) {
+    std::ofstream(dir / "curve.gp") << CurveScript(strategy, r);
     if (std::system("command -v gnuplot >/dev/null 2>&1") != 0)
         return "not drawn: gnuplot is not installed (scripts/deps installs gnuplot-nox); curve.gp is the script";
     const std::string cmd = fmt::format("cd '{}' && gnuplot curve.gp 2>gnuplot.log", dir.string());
@@ -763,7 +770,7 @@ bool RunBalance(const BalanceOptions& o, BalanceResult& result, std::string& err
         host.Quit();
     }
     csv.close();
-    result.curveNote = o.writeCurve ? DrawCurve(dir, o.strategy) : "not drawn (not asked for)";
+    result.curveNote = o.writeCurve ? DrawCurve(dir, o.strategy, result) : "not drawn (not asked for)";
     if (!WriteMilestones((dir / "milestones.md").string(), o, result)) {
         error = fmt::format("cannot write {}", (dir / "milestones.md").string());
         return false;
