@@ -16,6 +16,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Layers.h"
+#include "platform/ui/RectTransform.h"
 
 namespace worldtest {
 namespace {
@@ -258,6 +259,35 @@ TEST_F(WorldResourcesTest, AirportsStandOnTheirLandApartAndWithinThePanLimits) {
         }
     }
     EXPECT_EQ(seen.size(), static_cast<size_t>(kAreas * kAirportsPerArea));
+}
+
+// With every airport shown, owned or for sale, no airport's panel or buy
+// button covers another's: the world canvases scale with the map, so what
+// holds at the start camera's zoom holds at every zoom.
+TEST_F(WorldResourcesTest, AirportPanelsAndBuyButtonsNeverCoverEachOther) {
+    World w = BuildWorld();
+    ASSERT_NE(w.camera, nullptr);
+    ASSERT_EQ(w.airports.size(), static_cast<size_t>(kAreas * kAirportsPerArea));
+    std::vector<std::vector<engine::Rect>> shown;
+    for (GameObject* ap : w.airports) {
+        std::vector<engine::Rect> rects;
+        for (const char* path : {"UI/Unlock/BG", "UI/WaitUnlock/btnUnlock"}) {
+            const GameObject* go = ap->Find(path);
+            ASSERT_NE(go, nullptr) << path;
+            const auto* rt = go->GetComponent<engine::RectTransform>();
+            ASSERT_NE(rt, nullptr) << path;
+            rects.push_back(rt->GetScreenRect());
+        }
+        shown.push_back(rects);
+    }
+    const auto overlap = [](const engine::Rect& a, const engine::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    for (size_t i = 0; i < shown.size(); ++i)
+        for (size_t j = i + 1; j < shown.size(); ++j)
+            for (const auto& a : shown[i])
+                for (const auto& b : shown[j])
+                    EXPECT_FALSE(overlap(a, b)) << "airports " << i + 1 << " and " << j + 1;
 }
 
 TEST_F(WorldResourcesTest, AirportModelsGrowLevelByLevel) {
