@@ -251,6 +251,37 @@ bool ScenarioRunner::RunLine(const std::vector<std::string>& w, std::string& why
         Frame();
         return true;
     }
+    if (cmd == "key") {
+        if (!argc(1, 1)) return false;
+        if (w[1] == "escape") Input::KeyDown(engine::KeyCode::Escape);
+        else if (w[1] == "back") Input::KeyDown(engine::KeyCode::Back);
+        else return unreadable("key takes escape or back");
+        Frame();
+        return true;
+    }
+    if (cmd == "wheel") {
+        double n = 0;
+        if (!argc(1, 1) || !num(1, n)) return false;
+        Input::Wheel(static_cast<float>(n));
+        Frame();
+        return true;
+    }
+    if (cmd == "size") {
+        int width = 0, height = 0;
+        if (!argc(2, 2) || !whole(1, width) || !whole(2, height)) return false;
+        if (width < 1 || height < 1) return unreadable("size takes a width and a height of 1 or more");
+        engine::Screen::width = width;
+        engine::Screen::height = height;
+        Frame();
+        return true;
+    }
+    if (cmd == "safe-area") {
+        double t = 0, b = 0, l = 0, r = 0;
+        if (!argc(4, 4) || !num(1, t) || !num(2, b) || !num(3, l) || !num(4, r)) return false;
+        engine::Screen::safeInsets = {static_cast<float>(t), static_cast<float>(b), static_cast<float>(l), static_cast<float>(r)};
+        Frame();
+        return true;
+    }
     if (cmd == "tap") {
         if (!argc(2, 2)) return false;
         return Tap(w[1], w[2], why);

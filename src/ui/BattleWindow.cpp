@@ -9,6 +9,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "progression/BoostMgr.h"
 #include "progression/GuideMgr.h"
@@ -141,6 +142,9 @@ void BattleWindow::OnClose() {
 
 void BattleWindow::Update() {
     if (flyRewardProxy) flyRewardProxy->Update();
+    // The screen can change shape at any frame (a window resize, a phone turned).
+    if (ceoPanelProxy && btnChangeView)
+        ceoPanelProxy->FitAbove(btnChangeView->gameObject()->GetComponent<engine::RectTransform>());
 }
 
 void BattleWindow::RefreshMissionTip() {

@@ -1,5 +1,8 @@
 #include "ui/CEOPanelProxy.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/Send.h"
 #include "core/Util.h"
 #include "platform/core/Engine.h"
@@ -99,4 +102,40 @@ void CEOPanelProxy::Refresh() {
     if (rectTr && gridLayout)
         rectTr->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical,
                                           (gridLayout->cellSize.y + gridLayout->spacing.y) * static_cast<float>(n + 1));
+    m_rows = n + 1;
+    m_cols = 1;
+    FitAbove(m_keepClear);
+}
+
+void CEOPanelProxy::FitAbove(const engine::RectTransform* keepClear) {
+    m_keepClear = keepClear;
+    if (!rectTr || !gridLayout || !keepClear) return;
+    const int cells = ceoCount + 1;
+    const float rowH = gridLayout->cellSize.y + gridLayout->spacing.y;
+    const engine::UiSpace sp = rectTr->ComputeSpace();
+    const float perUnit = sp.toScreen.ScaleY();
+    if (rowH <= 0.0f || perUnit <= 0.0f) return;
+    // The strip hangs from its top edge; a row's spacing is kept above the button too.
+    const float top = sp.toScreen.Apply({0.0f, sp.rect.yMax()}).y;
+    const float bottom = keepClear->GetScreenRect().yMax() + gridLayout->spacing.y * perUnit;
+    const int fit = static_cast<int>(std::floor(((top - bottom) / perUnit + gridLayout->spacing.y) / rowH));
+    const int rows = std::clamp(fit, 1, cells);
+    const int cols = (cells + rows - 1) / rows;
+    if (rows == m_rows && cols == m_cols) return;
+    m_rows = rows;
+    m_cols = cols;
+    if (cols == 1) {
+        gridLayout->constraint = engine::GridLayoutGroup::Constraint::FixedColumnCount;
+        gridLayout->constraintCount = 1;
+    } else {
+        // Down the first column, then the next one to its right.
+        gridLayout->constraint = engine::GridLayoutGroup::Constraint::FixedRowCount;
+        gridLayout->constraintCount = rows;
+    }
+    gridLayout->startAxis = engine::GridLayoutGroup::StartAxis::Vertical;
+    rectTr->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, rowH * static_cast<float>(cols == 1 ? cells : rows));
+    rectTr->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal,
+                                      gridLayout->cellSize.x * static_cast<float>(cols) +
+                                          gridLayout->spacing.x * static_cast<float>(cols - 1));
+    gridLayout->SetLayout();
 }

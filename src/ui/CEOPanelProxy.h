@@ -1,6 +1,8 @@
 // The CEO strip on the left of the main screen: the button that opens the CEO
 // list, followed by one portrait per hired CEO. Entries are copied from a
-// hidden template on demand and reused; the strip grows to fit them.
+// hidden template on demand and reused; the strip grows down to fit them and,
+// where it would reach the control it must keep clear of (the view button),
+// wraps into further columns to the right instead.
 #pragma once
 #include <memory>
 #include <vector>
@@ -48,6 +50,9 @@ public:
     void SetEnable(bool enable);
     // One entry per hired CEO, in table order.
     void Refresh();
+    // Keeps the strip above `keepClear` on the screen (once a frame; writes
+    // the layout only when the screen or the number of CEOs changed it).
+    void FitAbove(const engine::RectTransform* keepClear);
 
     engine::GameObject* ItemGO = nullptr;
     engine::RectTransform* rectTr = nullptr;
@@ -61,4 +66,7 @@ private:
     void OnCEOUpgrade(MsgArgs);
     void OpenCEOList();
     bool m_listening = false;
+    const engine::RectTransform* m_keepClear = nullptr;
+    int m_rows = 0;  // rows and columns of the strip as laid out now
+    int m_cols = 0;
 };

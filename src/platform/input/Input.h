@@ -13,6 +13,9 @@ namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// The keys the game answers: Escape on a keyboard, the platform's back button.
+enum class KeyCode { Escape, Back };
+
 struct Touch {
     int fingerId = 0;
     TouchPhase phase = TouchPhase::Began;
@@ -34,6 +37,8 @@ public:
     // "Mouse ScrollWheel": wheel steps this frame (positive away from the user).
     static float GetAxis(std::string_view name) { return name == "Mouse ScrollWheel" ? wheel_ : 0.0f; }
     static bool touchSupported() { return touchSupported_; }
+    // The key went down this frame.
+    static bool GetKeyDown(KeyCode key) { return keysDown_[static_cast<size_t>(key)]; }
 
     // Feeding (backend side). BeginFrame clears the one-frame edges, then the
     // backend reports what happened since the last frame.
@@ -43,6 +48,7 @@ public:
             b.up = false;
         }
         wheel_ = 0.0f;
+        keysDown_ = {};
         // Ended touches are gone; the rest are stationary unless moved again.
         int n = 0;
         for (int i = 0; i < touchCount_; ++i) {
@@ -66,6 +72,7 @@ public:
         Btn(button).held = false;
     }
     static void Wheel(float steps) { wheel_ += steps; }
+    static void KeyDown(KeyCode key) { keysDown_[static_cast<size_t>(key)] = true; }
     static void TouchEvent(int fingerId, TouchPhase phase, Vector2 pos) {
         touchSupported_ = true;
         for (int i = 0; i < touchCount_; ++i) {
@@ -85,6 +92,7 @@ public:
         touchCount_ = 0;
         wheel_ = 0.0f;
         mouse_ = {};
+        keysDown_ = {};
     }
 
 private:
@@ -97,6 +105,7 @@ private:
     static inline std::array<Button, 3> buttons_{};
     static inline Vector2 mouse_{};
     static inline float wheel_ = 0.0f;
+    static inline std::array<bool, 2> keysDown_{};
     static inline std::array<Touch, kMaxTouches> touches_{};
     static inline int touchCount_ = 0;
     static inline bool touchSupported_ = false;

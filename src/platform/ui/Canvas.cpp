@@ -39,6 +39,8 @@ float Canvas::ScaleFactor() const {
     if (renderMode == RenderMode::WorldSpace) return 1.0f;
     if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || Screen::width <= 0 || Screen::height <= 0)
         return 1.0f;
+    if (screenMatchMode == ScreenMatchMode::Expand)
+        return std::min(Screen::SafeWidth() / referenceResolution.x, Screen::SafeHeight() / referenceResolution.y);
     const float wr = static_cast<float>(Screen::width) / referenceResolution.x;
     const float hr = static_cast<float>(Screen::height) / referenceResolution.y;
     const float m = Mathf::Clamp01(matchWidthOrHeight);
@@ -76,6 +78,7 @@ void Canvas::LoadFields(const nlohmann::json& j) {
     sortingOrder = jsonf::Int(j, "sortingOrder", sortingOrder);
     referenceResolution = jsonf::Vec2(j, "referenceResolution", referenceResolution);
     matchWidthOrHeight = jsonf::Float(j, "matchWidthOrHeight", matchWidthOrHeight);
+    screenMatchMode = ui::EnumField(j, "screenMatchMode", screenMatchMode, {"MatchWidthOrHeight", "Expand"});
 }
 
 }  // namespace engine

@@ -2,8 +2,11 @@
 //
 // ScreenSpaceOverlay: laid out on a 720 x 1280 reference screen and scaled to
 // Screen::width x height by "match width or height" (the log-space blend of
-// the two ratios, matchWidthOrHeight 0 = width, 1 = height, default 0.5); the
-// canvas rect is the screen in reference units. Drawn after the world, in
+// the two ratios, matchWidthOrHeight 0 = width, 1 = height, default 0.5), or
+// with screenMatchMode Expand by the smaller ratio of the safe area (the
+// screen less its safe insets) to the reference, so the whole reference
+// screen fits inside the safe area at any shape and the canvas only grows
+// beyond it; the canvas rect is the screen in reference units. Drawn after the world, in
 // ascending sortingOrder (equal orders: the order the canvases were enabled).
 // Once a frame the canvas puts its transform at the screen centre with the
 // scale factor, so a UI object's world position is its screen position in
@@ -29,6 +32,7 @@
 namespace engine {
 
 enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+enum class ScreenMatchMode { MatchWidthOrHeight, Expand };
 
 class Canvas : public UiComponent {
     AR_COMPONENT(Canvas)
@@ -37,6 +41,7 @@ public:
     int sortingOrder = 0;
     Vector2 referenceResolution{720.0f, 1280.0f};
     float matchWidthOrHeight = 0.5f;
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
 
     UiKind uiKind() const override { return UiKind::Canvas; }
 
@@ -52,7 +57,8 @@ public:
     void SyncScreenTransform();
 
     // "renderMode" ("ScreenSpaceOverlay" | "WorldSpace"), "sortingOrder",
-    // "referenceResolution" [w, h], "matchWidthOrHeight".
+    // "referenceResolution" [w, h], "matchWidthOrHeight", "screenMatchMode"
+    // ("MatchWidthOrHeight" | "Expand").
     void LoadFields(const nlohmann::json& j) override;
     void OnEnable() override;
     void OnDisable() override;

@@ -89,6 +89,7 @@ void RectTransform::LoadFields(const nlohmann::json& j) {
     anchorMax = jsonf::Vec2(j, "anchorMax", anchorMax);
     pivot = jsonf::Vec2(j, "pivot", pivot);
     sizeDelta = jsonf::Vec2(j, "sizeDelta", sizeDelta);
+    safeArea = jsonf::Bool(j, "safeArea", safeArea);
     if (!gameObject()) return;  // the position lives in the transform
     if (jsonf::Member(j, "anchoredPosition")) SetAnchoredPosition(jsonf::Vec2(j, "anchoredPosition", anchoredPosition()));
     if (jsonf::Member(j, "offsetMin")) SetOffsetMin(jsonf::Vec2(j, "offsetMin", offsetMin()));

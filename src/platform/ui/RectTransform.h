@@ -26,6 +26,9 @@ public:
     Vector2 anchorMax{0.5f, 0.5f};
     Vector2 pivot{0.5f, 0.5f};      // 0..1 of this rect
     Vector2 sizeDelta{100.0f, 100.0f};
+    // Lays the element out in its parent's rect less the screen's safe
+    // insets (Screen::safeInsets), for a window's content under a notch.
+    bool safeArea = false;
 
     UiKind uiKind() const override { return UiKind::RectTransform; }
 
@@ -60,7 +63,8 @@ public:
     Canvas* canvas() const;
 
     // "anchorMin", "anchorMax", "pivot", "anchoredPosition" (written into the
-    // transform's local position), "sizeDelta", then "offsetMin"/"offsetMax".
+    // transform's local position), "sizeDelta", then "offsetMin"/"offsetMax";
+    // "safeArea" (bool).
     void LoadFields(const nlohmann::json& j) override;
 };
 

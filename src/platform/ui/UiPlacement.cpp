@@ -1,5 +1,7 @@
 #include "platform/ui/UiPlacement.h"
 
+#include <algorithm>
+
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/GameObject.h"
@@ -72,7 +74,15 @@ void ChildSpace(const RectTransform* rt, const Transform& tr, const UiSpace& par
         out.rect = parent.rect;
         return;
     }
-    const Rect& pr = parent.rect;
+    Rect pr = parent.rect;
+    if (rt->safeArea) {
+        // The insets are screen pixels; the parent's units may be scaled.
+        const float sx = parent.toScreen.ScaleX(), sy = parent.toScreen.ScaleY();
+        const SafeInsets& in = Screen::safeInsets;
+        const float l = sx > 0.0f ? in.left / sx : 0.0f, r = sx > 0.0f ? in.right / sx : 0.0f;
+        const float b = sy > 0.0f ? in.bottom / sy : 0.0f, t = sy > 0.0f ? in.top / sy : 0.0f;
+        pr = {pr.x + l, pr.y + b, std::max(0.0f, pr.width - l - r), std::max(0.0f, pr.height - b - t)};
+    }
     const Vector2 span = rt->anchorMax - rt->anchorMin;
     const Vector2 size{span.x * pr.width + rt->sizeDelta.x, span.y * pr.height + rt->sizeDelta.y};
     // The anchor reference point: inside the anchor rectangle, where the pivot is.
