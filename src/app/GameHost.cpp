@@ -34,6 +34,7 @@
 #include "platform/backend/sdl/OffscreenFrame.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/input/Input.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/prefs/PrefText.h"
@@ -192,8 +193,9 @@ bool GameHost::Boot(std::string& error) {
         engine::Screen::width = static_cast<int>(engine::Screen::kReferenceWidth);
         engine::Screen::height = static_cast<int>(engine::Screen::kReferenceHeight);
     }
-    // On a desktop the mouse wheel zooms with the same steps as a pinch.
-    CameraMgr::Instance().wheelZoom = !options_.headless;
+    // The mouse wheel zooms with the same steps as a pinch (headless runs
+    // hear the wheel only from a script's `wheel` lines).
+    CameraMgr::Instance().wheelZoom = true;
     BuildFirstScene();
     return true;
 }
@@ -220,6 +222,10 @@ void GameHost::BuildFirstScene() {
 
 void GameHost::Frame(float dt) {
     engine::EventSystem::Process();
+    // Esc and the back button close the top-most pop-up; an advert on screen keeps the pop-up under it.
+    if ((engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetKeyDown(engine::KeyCode::Back)) &&
+        !engine::AdNetwork::Get().IsShowing())
+        WindowMgr::Instance().CloseTopPopup();
     Engine::Get().Step(dt);
 }
 

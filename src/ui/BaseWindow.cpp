@@ -37,7 +37,7 @@ void BaseWindow::CreateEmptyClose() {
     go->transform().SetAsFirstSibling();
     if (auto* btn = go->GetComponent<engine::Button>()) {
         btn->RemoveAllListeners();
-        btn->AddListener([this] { CloseWindow(); });
+        btn->AddListener([this] { PlayerClose(); });
     }
     emptyClose = go;
 }

@@ -35,6 +35,11 @@ public:
     void DoOpen();
     void DoClose(bool needPlay = true);
     virtual void CloseWindow();
+    // The player asks the window to close: its X, a tap outside it, Esc or
+    // the platform's back button all come here. A window that refuses its X
+    // at some moment (a wheel still turning) refuses the others alike; state
+    // changes close windows through CloseWindow() and are never refused.
+    virtual void PlayerClose() { CloseWindow(); }
 
     // The window's class name, as WindowMgr knows it.
     std::string ClassName() const { return std::string(TypeName()); }

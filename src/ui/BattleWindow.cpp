@@ -65,6 +65,8 @@ void BattleWindow::ForEachHandler(Fn fn) {
         {SendType::SetGuide, &BattleWindow::OnSetGuide},
         {SendType::RefreshNewButton, &BattleWindow::OnRefreshNewButton},
         {SendType::EnableProfitUI, &BattleWindow::OnEnableProfitUI},
+        // Every view change of the camera (a glide to the next purchase too) posts it.
+        {SendType::EnableAirportUI, &BattleWindow::OnViewChanged},
     };
     int slot = 0;
     for (const Entry& e : handlers) fn(e.type, e.method, ++slot);
@@ -219,6 +221,7 @@ void BattleWindow::OnRefreshBoostExpUI(MsgArgs args) {
     if (txtDoubleGain && !args.empty()) txtDoubleGain->text = ToolMgr::Instance().GetTimeDesc(args[0].As<float>(), true);
 }
 void BattleWindow::OnRefreshButton(MsgArgs) { RefreshButton(); }
+void BattleWindow::OnViewChanged(MsgArgs) { RefreshViewIcon(); }
 void BattleWindow::OnSetGuide(MsgArgs) { SetGuide(); }
 void BattleWindow::OnRefreshNewButton(MsgArgs) { RefreshBtnNew(false); }
 // The badge follows the multiplier itself: one boost running out says

@@ -77,6 +77,7 @@ private:
     void OnRefreshButton(MsgArgs);
     void OnSetGuide(MsgArgs);
     void OnRefreshNewButton(MsgArgs);
+    void OnViewChanged(MsgArgs);
     void OnEnableProfitUI(MsgArgs args);
     void OnChangeView();
     void OnNew();

@@ -74,6 +74,8 @@ public:
     std::vector<std::unique_ptr<MissionView>> viewList;
     bool inAnim = false;
 
+    // A tap outside, Esc and back close it as its X does (not while it animates).
+    void PlayerClose() override { OnCloseClick(); }
     // Ends the collect animation and rebuilds the list.
     void CheckAnim();
     // One row per mission slot, reusing the rows there are (skipped while a

@@ -63,6 +63,8 @@ public:
     bool Turning() const { return tweener.IsActive(); }
     // Lays the wheel's rows on its slots, clockwise from the top.
     void RefreshList();
+    // A tap outside, Esc and back close it as its X does (not while it animates).
+    void PlayerClose() override { OnCloseClick(); }
     // The spin button: one advert, then the turn; ignored while turning.
     void OnSpinClick();
     // Draws a row and turns the wheel onto it; pays when it stops.

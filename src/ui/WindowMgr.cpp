@@ -51,6 +51,19 @@ void WindowMgr::OpenWindow(std::string_view name) {
     window->DoOpen();
 }
 
+bool WindowMgr::CloseTopPopup() {
+    // Modal windows are raised to the top of their canvas as they open, so
+    // the last one opened is the one drawn on top.
+    for (auto it = openList.rbegin(); it != openList.rend(); ++it) {
+        const auto found = allList.find(*it);
+        BaseWindow* window = found == allList.end() ? nullptr : found->second;
+        if (!window || !window->hasOpen || window->windowInfo()->windowType != WindowType::Modal) continue;
+        window->PlayerClose();
+        return true;
+    }
+    return false;
+}
+
 void WindowMgr::CloseWindow(std::string_view winName) {
     BaseWindow* window = GetWindow(winName);
     if (!window) {

@@ -38,6 +38,9 @@ public:
     // The named window, created on first request; nullptr when it cannot be created.
     BaseWindow* GetWindow(std::string_view name);
     MaskItemView* GetMaskView(engine::Transform* windowTrans);
+    // Esc / back: the top-most open pop-up (a Modal window) closes as its X
+    // closes it. False when no pop-up is open (the main screen stays as it is).
+    bool CloseTopPopup();
 
     void Init() {}
     void Clear() {}

@@ -1,5 +1,9 @@
 #include "view/CameraMgr.h"
 
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiPlacement.h"
+
 #include <cmath>
 #include <string>
 
@@ -143,8 +147,16 @@ void CameraMgr::Update() {
     }
     if (Guide() >= GUIDE_CAMERA_STEP) {
         CheckPinch();
-        if (wheelZoom) ScaleViewPC();
+        // The wheel over a window or a button scrolls that, never the map behind it.
+        if (wheelZoom && !OverScreenUI(engine::Input::mousePosition().xy())) ScaleViewPC();
     }
+}
+
+bool CameraMgr::OverScreenUI(Vector2 screenPos) {
+    // The panels over airports and areas are part of the map: they zoom with it.
+    const engine::GameObject* hit = engine::EventSystem::HitTest(screenPos);
+    const engine::Canvas* canvas = hit ? engine::ui::RootCanvasOf(*hit) : nullptr;
+    return canvas && canvas->renderMode == engine::RenderMode::ScreenSpaceOverlay;
 }
 
 void CameraMgr::CheckPinch() {
@@ -160,6 +172,8 @@ void CameraMgr::CheckPinch() {
             return;
         }
     }
+    // Fingers on a window (or a button) pinch that, not the map behind it.
+    if (OverScreenUI((t0.position + t1.position) * 0.5f)) return;
     // The reference pair stays as it was when the pinch began, so a held pinch
     // keeps zooming one step per frame.
     const float d0 = (lastTouch1.position - lastTouch2.position).Magnitude();
@@ -266,10 +280,12 @@ void CameraMgr::OnChangeView(MsgArgs) {
 }
 
 void CameraMgr::OnLookAtNewLine(MsgArgs) {
+    bool toArea = false;
     if (std::optional<Vector3> airport = newLinePoint ? newLinePoint() : std::nullopt) {
         SetCameraLookPos(*airport, false);
     } else if (std::optional<Vector3> area = nextAreaPoint ? nextAreaPoint() : std::nullopt) {
         SetCameraLookPos(*area, true);
+        toArea = true;
     } else {
         return;
     }
@@ -279,7 +295,12 @@ void CameraMgr::OnLookAtNewLine(MsgArgs) {
     }
     engine::Camera* cam = camera_.Get();
     if (!cam) return;
-    orthoTweener_ = engine::DOOrthoSize(*cam, CAMERA_MIN_ORTHSIZE, CAMERA_CHANGE_TIME).OnComplete([this] {
+    // Zoomed in on what it glided to, the camera shows that thing's buy
+    // button: an airport's panel with the area panels (drawn over the whole
+    // area when zoomed out) put away, or the area's own panel.
+    orthoTweener_ = engine::DOOrthoSize(*cam, CAMERA_MIN_ORTHSIZE, CAMERA_CHANGE_TIME).OnComplete([this, toArea] {
         orthoTweener_.reset();
+        SetLayer("AreaUI", toArea);
+        if (!toArea) SetLayer("GainUI", true);
     });
 }

@@ -93,6 +93,8 @@ private:
     static void ForEachHandler(const std::function<void(SendType, Method, int)>& fn);
     void RefreshView();
     void CheckPinch();
+    // A window or button of the screen (not a map panel) is under the point.
+    static bool OverScreenUI(engine::Vector2 screenPos);
     void SetLayer(std::string_view name, bool on);
 
     void OnCtrlDown(MsgArgs args);

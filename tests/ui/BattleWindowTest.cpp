@@ -196,6 +196,20 @@ TEST_F(BattleWindowTest, TheViewButtonAdvancesTheTutorialOnlyAtItsStep) {
     }
 }
 
+TEST_F(BattleWindowTest, TheViewIconFollowsTheGlideBackToTheUpgradeView) {
+    Own(4);
+    SetGold(1e9);
+    BattleWindow& w = Open();
+    w.btnChangeView->Click();
+    ASSERT_EQ(CameraMgr::Instance().viewType(), ViewType::Line);
+    ASSERT_EQ(w.imgChangeView->sprite->resourcePath, "Atlas/UI/upgrade_2");
+    // The next-purchase glide puts the camera back in the upgrade view: the icon says so.
+    Send::SendMsg(SendType::LookAtNewLine);
+    EXPECT_EQ(CameraMgr::Instance().viewType(), ViewType::Upgrade);
+    ASSERT_NE(w.imgChangeView->sprite, nullptr);
+    EXPECT_EQ(w.imgChangeView->sprite->resourcePath, "Atlas/UI/upgrade_1");
+}
+
 TEST_F(BattleWindowTest, TheTutorialHintsFollowTheSteps) {
     Own(2);  // the press hint sits on the view button, shown from the second airport
     BattleWindow& w = Open();

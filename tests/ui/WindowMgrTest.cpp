@@ -315,5 +315,25 @@ TEST_F(WindowFixture, TapOutsideTheContentClosesThroughTheWindowsOwnCloseWindow)
     EXPECT_TRUE(Mgr().openList.empty());
 }
 
+TEST_F(WindowFixture, BackClosesTheTopMostPopupOnlyAndLeavesTheScreensAlone) {
+    WriteProbe("ProbeA", {{"windowType", "Normal"}});
+    WriteProbe("ProbeB", {{"windowType", "Modal"}});
+    WriteProbe("ProbeC", {{"windowType", "Modal"}});
+    // Only a screen open (the main screen): nothing to close.
+    Mgr().OpenWindow<ProbeA>();
+    EXPECT_FALSE(Mgr().CloseTopPopup());
+    EXPECT_TRUE(ProbeA::Instance()->hasOpen);
+    // Two pop-ups: the one opened last is on top and goes first, through its own CloseWindow().
+    Mgr().OpenWindow<ProbeB>();
+    Mgr().OpenWindow<ProbeC>();
+    EXPECT_TRUE(Mgr().CloseTopPopup());
+    EXPECT_EQ(ProbeC::Instance()->closeWindowCalls, 1);
+    EXPECT_TRUE(ProbeB::Instance()->hasOpen);
+    EXPECT_TRUE(Mgr().CloseTopPopup());
+    EXPECT_FALSE(ProbeB::Instance()->hasOpen);
+    EXPECT_FALSE(Mgr().CloseTopPopup());
+    EXPECT_EQ(Mgr().openList, std::vector<std::string>{"ProbeA"});
+}
+
 }  // namespace
 }  // namespace windowtest

@@ -249,6 +249,9 @@ private:
                 }
                 case SDL_KEYDOWN:
                     if (e.key.keysym.sym == SDLK_F12 && e.key.repeat == 0) f12_ = true;
+                    if (e.key.repeat == 0 && e.key.keysym.sym == SDLK_ESCAPE) Input::KeyDown(KeyCode::Escape);
+                    if (e.key.repeat == 0 && (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK || e.key.keysym.sym == SDLK_AC_BACK))
+                        Input::KeyDown(KeyCode::Back);
                     break;
                 default: break;
             }
