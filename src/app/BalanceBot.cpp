@@ -19,6 +19,8 @@
 #include "app/ScenarioActs.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Material.h"
+#include "platform/render/Renderer.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
@@ -217,6 +219,7 @@ private:
     double earned_ = 0;            // arrival cash since the last sample
     double lastSampleReal_ = 0;
     std::set<AirportInfo*> watched_;
+    std::set<const LineProxy*> red_;  // routes whose track shows a crash now
     std::map<int, double> levelAt_;
     std::map<int, double> areaAt_;
 };
@@ -544,6 +547,17 @@ void Bot::Watch() {
     const int level = GradeMgr::Instance().CurGrade();
     for (int mark : kLevelMarks)
         if (level >= mark && !levelAt_.count(mark)) levelAt_[mark] = now;
+    // A crash turns both routes' tracks red for a few seconds.
+    for (AreaInfo* area : Areas())
+        for (const auto& line : area->LineList()) {
+            const engine::Transform* track = line->line();
+            const auto* r = track && track->childCount() > 0
+                                ? track->GetChild(0)->gameObject()->GetComponent<engine::Renderer>()
+                                : nullptr;
+            const bool red = r && r->material() && r->material()->name == LineProxy::TRACK_RED;
+            if (red && red_.insert(line.get()).second) ++result_.redTracks;
+            if (!red) red_.erase(line.get());
+        }
     bool allTop = true;
     for (AreaInfo* area : Areas()) {
         if (area->State() == UnlockState::Unlock && !areaAt_.count(area->Index())) areaAt_[area->Index()] = now;
@@ -661,7 +675,7 @@ bool WriteMilestones(const std::string& path, const BalanceOptions& o, const Bal
         md << "\n";
     }
     md << fmt::format("Adverts watched: {} rewarded, {} interstitial.\n\n", r.advertsWatched, r.interstitials);
-    md << fmt::format("Routes drawn: {}.\n\n", r.routes);
+    md << fmt::format("Routes drawn: {}; tracks turned red by a crash: {}.\n\n", r.routes, r.redTracks);
     md << "Curve: " << r.curveNote << "\n";
     return static_cast<bool>(md);
 }
@@ -680,6 +694,7 @@ bool WriteMilestonesJson(const std::string& path, const BalanceOptions& o, const
     j["longestWait"] = r.waits.empty() ? 0.0 : r.waits.front().length;
     j["advertsWatched"] = r.advertsWatched;
     j["routes"] = r.routes;
+    j["redTracks"] = r.redTracks;
     j["playedSeconds"] = r.playedSeconds;
     std::ofstream out(path);
     out << j.dump(2) << "\n";

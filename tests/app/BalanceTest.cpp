@@ -32,7 +32,9 @@ TEST_F(AppRun, BalanceBotBuysTheSecondAreaInItsBandOnTheFirstSeed) {
     // The level gate is what opens it: level 20 no later than the purchase.
     ASSERT_TRUE(m["levels"]["20"].is_number());
     EXPECT_LE(m["levels"]["20"].get<double>(), area2);
+    // Its routes are drawn where they cross nothing: no plane is ever lost.
     EXPECT_GT(m["routes"].get<int>(), 4);
+    EXPECT_EQ(m["redTracks"].get<int>(), 0);
     EXPECT_TRUE(std::filesystem::file_size(dir / "steady" / "timeline.csv") > 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "steady" / "milestones.md"));
 }
