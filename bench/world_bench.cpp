@@ -44,6 +44,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/math/Vector3.h"
+#include "platform/physics/Physics.h"
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
@@ -504,6 +505,101 @@ void RunTenMinutes(benchmark::State& state) {
     std::filesystem::remove_all(dir);
 }
 
+// Planes in the air now, over every route.
+int CountPlanesInAir() {
+    int n = 0;
+    for (const auto& [index, area] : WorldMgr::Instance().AreaInfoList())
+        for (const auto& line : area->LineList())
+            for (const auto& [lineObject, planes] : line->linePlaneDic()) n += static_cast<int>(planes.size());
+    return n;
+}
+
+// A frame with `planes` planes in the air: the full world's routes (the
+// neighbour chain, whose planes never meet, or every pair of airports, whose
+// planes cross and crash), each route's own plane and more launched on it
+// through LineProxy::LaunchExtraPlane, spread along its path and both ways.
+// Each landing or crash sends the route's next plane, so the number in the
+// air holds. us_per_plane between the sizes of one run says whether the
+// cost grows faster than the planes.
+void RunManyPlanes(benchmark::State& state, int planes, bool crossing) {
+    bench::ForgetPreviousGame();
+    char tmpl[] = "/tmp/ar-world-bench-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    std::string error;
+    const auto areas = ReadAirportPoints(error);
+    if (areas.empty()) {
+        state.SkipWithError(error.c_str());
+        std::filesystem::remove_all(dir);
+        return;
+    }
+    const int routes = PrepareFullWorld(dir, areas, crossing ? Layout::AllPairs : Layout::Chain);
+    Options o;
+    o.headless = true;
+    o.dataDir = dir;
+    o.seed = 1;
+    GameHost host(o);
+    if (!host.Boot(error)) {
+        state.SkipWithError(error.c_str());
+        std::filesystem::remove_all(dir);
+        return;
+    }
+    const auto frame = [&host] {
+        host.Frame(kDt);
+        engine::Input::BeginFrame();
+    };
+    // Every route's own plane up first.
+    for (int i = 0; i < static_cast<int>(1.0f / kDt); ++i) frame();
+    std::vector<LineProxy*> lines;
+    for (const auto& [index, area] : WorldMgr::Instance().AreaInfoList())
+        for (const auto& line : area->LineList()) lines.push_back(line.get());
+    if (static_cast<int>(lines.size()) != routes || lines.empty()) {
+        error = fmt::format("the world has {} routes, {} were saved", lines.size(), routes);
+        state.SkipWithError(error.c_str());
+        host.Quit();
+        std::filesystem::remove_all(dir);
+        return;
+    }
+    const int extras = std::max(0, planes - CountPlanesInAir());
+    const int perRoute = (extras + routes - 1) / routes;
+    for (int k = 0; k < extras; ++k) {
+        LineProxy* line = lines[static_cast<size_t>(k % routes)];
+        const int slot = k / routes;
+        const size_t span = line->points.size() - 1;
+        line->LaunchExtraPlane(slot % 2 == 0, static_cast<size_t>(slot + 1) * span / static_cast<size_t>(perRoute + 1));
+    }
+    // Pools and effects grown to their steady size.
+    for (int i = 0; i < static_cast<int>(5.0f / kDt); ++i) frame();
+
+    const ObjectPool& pool = ObjectPool::Instance();
+    long frames = 0, allocs = 0, crashes = 0;
+    int fewest = CountPlanesInAir();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const size_t blastsBefore = pool.PooledCount(kBlast);
+        const long before = bench::AllocCount();
+        frame();
+        allocs += bench::AllocCount() - before;
+        const size_t blastsAfter = pool.PooledCount(kBlast);
+        if (blastsAfter > blastsBefore) crashes += static_cast<long>(blastsAfter - blastsBefore);
+        fewest = std::min(fewest, CountPlanesInAir());
+        ++frames;
+    }
+    const double elapsedUs =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    const double perFrame = elapsedUs / static_cast<double>(std::max(frames, 1L));
+    state.counters["routes"] = routes;
+    state.counters["planes_in_air"] = fewest;
+    state.counters["us_per_plane"] = perFrame / static_cast<double>(std::max(fewest, 1));
+    state.counters["crashes_per_frame"] = static_cast<double>(crashes) / static_cast<double>(std::max(frames, 1L));
+    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(std::max(frames, 1L));
+    // The last frame's contact pass: pairs of colliders overlapping (planes
+    // of one route included) and pairs tested.
+    state.counters["overlapping_pairs"] = static_cast<double>(engine::Physics::LastContactStats().overlappingPairs);
+    state.counters["candidate_tests"] = static_cast<double>(engine::Physics::LastContactStats().candidateTests);
+    host.Quit();
+    std::filesystem::remove_all(dir);
+}
+
 void BM_FullWorldFrame(benchmark::State& state) { RunFullWorld(state, false); }
 void BM_FullWorldTenMinutes(benchmark::State& state) { RunTenMinutes(state); }
 void BM_FullWorldFrameDrawn(benchmark::State& state) { RunFullWorld(state, true); }
@@ -526,6 +622,15 @@ void BM_ScaleFrame(benchmark::State& state) {
 BENCHMARK(BM_ScaleFrame)
     ->ArgNames({"areas", "crossing"})
     ->ArgsProduct({{1, 3, 5}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+// 100, 1,000 and 5,000 planes in the air, crashes off (range(1) 0: the
+// neighbour chain) and on (1: every pair of airports).
+void BM_ManyPlanesFrame(benchmark::State& state) {
+    RunManyPlanes(state, static_cast<int>(state.range(0)), state.range(1) != 0);
+}
+BENCHMARK(BM_ManyPlanesFrame)
+    ->ArgNames({"planes", "crashes"})
+    ->ArgsProduct({{100, 1000, 5000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullWorldFrameDrawn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FullWorldTenMinutes)->Unit(benchmark::kMillisecond)->Iterations(1);

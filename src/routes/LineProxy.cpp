@@ -92,6 +92,21 @@ void LineProxy::CreatePlane(bool isS2F) {
     m_linePlaneDic[m_line].push_back(plane);
 }
 
+void LineProxy::LaunchExtraPlane(bool isS2F, size_t fromPoint) {
+    if (!m_canFly || m_stopFly || points.size() < 2 || !m_startAirport || !m_finishAirport) return;
+    fromPoint = std::min(fromPoint, points.size() - 2);
+    engine::GameObject* go = ObjectPool::Instance().Get("Plane");
+    if (!go) return;
+    PlaneProxy* plane = go->GetComponent<PlaneProxy>();
+    if (!plane) plane = go->AddComponent<PlaneProxy>();
+    const auto first = points.begin() + static_cast<std::ptrdiff_t>(isS2F ? fromPoint : 0);
+    const auto last = points.end() - static_cast<std::ptrdiff_t>(isS2F ? 0 : fromPoint);
+    AirportInfo* destination = isS2F ? m_finishAirport : m_startAirport;
+    plane->SetData(this, std::vector<engine::Vector3>(first, last), destination->GetGain(), destination->GetExp(),
+                   isS2F);
+    m_linePlaneDic[m_line].push_back(plane);
+}
+
 engine::Vector3 LineProxy::GetAirportPoint(bool isS2F) const {
     const int airport = isS2F ? finishIndex : startIndex;
     if (const auto& source = AirportPoints())

@@ -70,6 +70,15 @@ public:
     // Crash warning: that line object's dots turn red for 5 s.
     void ChangeToRed(engine::Transform* offsetLine);
 
+    // For the scale benchmark only, never called in play: the game flies one
+    // plane per route and a world has at most 50 routes, so the benchmark
+    // puts more planes on existing routes to measure thousands in the air
+    // through the real plane, route and collision code. The plane takes off
+    // from path point `fromPoint` (counted from its origin) in the direction
+    // given; when it lands or crashes, the route sends its next plane as
+    // after any flight, so the number in the air stays the same.
+    void LaunchExtraPlane(bool isS2F, size_t fromPoint);
+
     // Where the airports stand in the scene, by area and airport number; the
     // world view sets it. Without it the ends of the path stand for them.
     using AirportPointSource = std::function<engine::Transform*(int areaIndex, int airportIndex)>;

@@ -62,6 +62,9 @@ void PlaneProxy::SetData(LineProxy* _lineProxy, const std::vector<Vector3>& _poi
     if (points.capacity() < longestPath) points.reserve(longestPath);
     points = _points;
     SetCollider(false);
+    // Planes of one route never crash into each other: the physics need not
+    // look for their contacts at all.
+    if (col) col->SetContactGroup(_lineProxy);
     if (points.empty()) return;
 
     const int last = static_cast<int>(points.size()) - 1;

@@ -18,6 +18,10 @@ public:
     bool isTrigger() const { return isTrigger_; }
     void SetTrigger(bool on) { isTrigger_ = on; }
     int layer() const;
+    // Colliders that share a contact group (any non-null tag) never touch each
+    // other: no contact is looked for between them. Null, the default, is no group.
+    const void* contactGroup() const { return contactGroup_; }
+    void SetContactGroup(const void* group) { contactGroup_ = group; }
 
     // The shape now, from the transform's world position, rotation and lossy scale.
     virtual WorldShape ComputeWorldShape() const = 0;
@@ -37,6 +41,7 @@ protected:
 private:
     friend class Physics;
     bool isTrigger_ = false;
+    const void* contactGroup_ = nullptr;
     int registryIndex_ = -1;  // slot in the physics world's list, -1 when not registered
 };
 

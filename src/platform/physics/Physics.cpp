@@ -33,6 +33,7 @@ struct Proxy {
     std::array<int32_t, 3> c0{}, c1{};  // cell range covered, inclusive
     Collider* collider = nullptr;
     GameObject* object = nullptr;
+    const void* group = nullptr;
     uint64_t id = 0;
     bool trigger = false;
     bool large = false;
@@ -129,6 +130,7 @@ void BuildProxies(World& w) {
         p.object = c->gameObject();
         p.id = r.id;
         p.trigger = c->isTrigger();
+        p.group = c->contactGroup();
         const Vector3 size = p.hi - p.lo;
         const float extent = std::max({size.x, size.y, size.z});
         if (extent > 0.0f) w.extents.push_back(extent);
@@ -224,6 +226,7 @@ void TestPair(World& w, uint32_t i, uint32_t j, const uint64_t* cellKey) {
     const Proxy& b = w.proxies[j];
     if (!a.trigger && !b.trigger) return;
     if (a.object == b.object) return;
+    if (a.group && a.group == b.group) return;
     ++w.stats.candidateTests;
     if (!BoundsOverlap(a, b)) return;
     if (cellKey) {

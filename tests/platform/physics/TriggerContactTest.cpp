@@ -152,6 +152,27 @@ TEST_F(TriggerContactTest, SameObjectPairsAreSkippedButParentAndChildMeet) {
     EXPECT_EQ(got.size(), 4u);
 }
 
+// The planes of one route share a group: they never meet each other, but
+// meet everything else; leaving the group while overlapping makes the contact.
+TEST_F(TriggerContactTest, CollidersOfOneContactGroupNeverMeetEachOther) {
+    const int routeA = 0, routeB = 0;
+    GameObject* a1 = Ball("a1", {0, 0, 0});
+    GameObject* a2 = Ball("a2", {0.5f, 0, 0});
+    GameObject* b = Ball("b", {-0.5f, 0, 0});
+    Ball("free", {0, 0.5f, 0});
+    a1->GetComponent<SphereCollider>()->SetContactGroup(&routeA);
+    a2->GetComponent<SphereCollider>()->SetContactGroup(&routeA);
+    b->GetComponent<SphereCollider>()->SetContactGroup(&routeB);
+
+    Log got = StepLog();
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (Log{"a1<b", "a1<free", "a2<b", "a2<free", "b<a1", "b<a2", "b<free", "free<a1", "free<a2",
+                        "free<b"}));
+
+    a2->GetComponent<SphereCollider>()->SetContactGroup(nullptr);
+    EXPECT_EQ(StepLog(), (Log{"a1<a2", "a2<a1"}));
+}
+
 TEST_F(TriggerContactTest, OnlyActiveEnabledComponentsOfTheObjectsHearIt) {
     GameObject* a = Ball("a", {0, 0, 0});
     a->AddComponent<ContactRecorder>()->SetEnabled(false);
