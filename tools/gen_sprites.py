@@ -540,6 +540,11 @@ def draw_hud_icon(kind):
         c.shape(union(rbox(32, 50, 20, 10, 8), polygon([(14, 52), (50, 52), (44, 36), (20, 36)])),
                 hexc("#27303A"), INK, 1.0)
         c.fill(polygon([(29, 37), (35, 37), (34, 50), (32, 53), (30, 50)]), hexc("#FF5A5A"))
+    elif kind == "settings":
+        # A gear: eight teeth round a wheel, with a hole at the hub.
+        teeth = [rotated(rbox(32, 9, 5.5, 7, 2), 32, 32, k * 45.0) for k in range(8)]
+        c.shape(subtract(union(circle(32, 32, 19), *teeth), circle(32, 32, 8)), hexc("#D7E3F0"), INK, 2.0)
+        c.fill(ring(32, 32, 12.5, 1.6), hexc("#8B97A5"))
     return c
 
 
@@ -652,7 +657,7 @@ def sprites():
     # The main screen: the view switch's two faces, the side buttons and the CEO portraits.
     out.append(("Atlas/UI/upgrade_1", draw_view_icon(1)))
     out.append(("Atlas/UI/upgrade_2", draw_view_icon(2)))
-    for kind in ("shop", "mission", "spin", "ceo"):
+    for kind in ("shop", "mission", "spin", "ceo", "settings"):
         out.append(("Atlas/UI/icon_" + kind, draw_hud_icon(kind)))
     for n in range(1, 8):
         out.append((f"Atlas/UI/ceo_{n}", draw_ceo_portrait(n)))

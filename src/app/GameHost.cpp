@@ -27,8 +27,11 @@
 #include "core/GameStateMgr.h"
 #include "core/Launch.h"
 #include "core/LocalSave.h"
+#include "core/ResetProgress.h"
 #include "core/ScenarioHooks.h"
+#include "core/SettingsMgr.h"
 #include "core/Send.h"
+#include "core/Singleton.h"
 #include "platform/EngineModules.h"
 #include "platform/backend/sdl/DataDir.h"
 #include "platform/backend/sdl/OffscreenFrame.h"
@@ -146,9 +149,6 @@ bool GameHost::Boot(std::string& error) {
     engine::Resources::SetRoot(options_.resourcesDir);  // empty: the folder next to the binary
     if (options_.seed) engine::Random::InitState(*options_.seed);
 
-    engine::AnalyticsSink::Get().Open(dataDir_);
-    if (auto mode = engine::ParseAdMode(options_.ads)) engine::AdNetwork::Get().SetMode(*mode);
-
     engine::InstallEngineModules();
     // A routine that throws stops alone; the frame loop carries on and the log says why.
     engine::RoutineRunner::Get().SetErrorHandler([](const std::string& name, std::exception_ptr e) {
@@ -178,6 +178,11 @@ bool GameHost::Boot(std::string& error) {
     Engine::Get().AddSystem(engine::FramePhase::EndOfFrame, 100, [this] {
         store_->Commit();
         ShowSaveProblem();
+        // A word from the start of this run, once its windows are up.
+        if (!tipAtStart_.empty() && engine::Time::frameCount > 1) {
+            MsgTipWindow::Show(tipAtStart_);
+            tipAtStart_.clear();
+        }
     });
     // Every known type has its entry from the start, so that counting a post
     // in play never allocates (a type first sent late in a session included).
@@ -193,11 +198,55 @@ bool GameHost::Boot(std::string& error) {
         engine::Screen::width = static_cast<int>(engine::Screen::kReferenceWidth);
         engine::Screen::height = static_cast<int>(engine::Screen::kReferenceHeight);
     }
+    StartRun();
+    return true;
+}
+
+void GameHost::StartRun() {
+    engine::AnalyticsSink::Get().Open(dataDir_);
+    if (auto mode = engine::ParseAdMode(options_.ads)) engine::AdNetwork::Get().SetMode(*mode);
     // The mouse wheel zooms with the same steps as a pinch (headless runs
     // hear the wheel only from a script's `wheel` lines).
     CameraMgr::Instance().wheelZoom = true;
     BuildFirstScene();
-    return true;
+}
+
+bool GameHost::StartOver() {
+    ResetProgress::Clear();
+    // A store that is not being saved cannot be kept as a backup either.
+    if (store_->Path().empty() || !store_->IsPersistent() || store_->ReadOnly() || !store_->Checkpoint()) {
+        const std::string why = store_->SaveProblemCause().empty() ? "progress is not being saved" : store_->SaveProblemCause();
+        Log::Error("prefs: cannot reset progress: " + why);
+        MsgTipWindow::Show("Cannot reset: " + why);
+        return false;
+    }
+    // This game ends here: its scene, managers, tweens and routines. Then the
+    // store closes (the last writes go into it) and is set aside whole.
+    Engine::Get().Reset();
+    Singletons::ResetAll();
+    LocalSave::SetStore(nullptr);
+    // The player's switches are settings, not progress: they carry over.
+    std::vector<std::pair<std::string, engine::PrefValue>> switches;
+    for (const char* key : {SettingsMgr::MUSIC_KEY, SettingsMgr::SOUND_KEY, SettingsMgr::VIRATE_KEY})
+        if (const engine::PrefValue* v = store_->Find(key)) switches.emplace_back(key, *v);
+    const std::string path = store_->Path();
+    store_.reset();
+    std::string aside, error;
+    const bool moved = engine::PreferenceStore::SetAside(path, "backup", aside, error);
+    // A store that could not be moved is opened again as it was: nothing is lost.
+    store_ = std::make_unique<engine::PreferenceStore>(engine::PreferenceStore::OpenFile(path));
+    LocalSave::SetStore(store_.get());
+    if (moved)
+        for (const auto& [key, value] : switches) store_->Set(key, value);
+    if (moved) {
+        Log::Info("prefs: progress reset; the old save is kept as " + aside);
+        tipAtStart_ = "A new game! Your old save is kept as a backup";
+    } else {
+        Log::Error("prefs: cannot reset progress: cannot set the store aside: " + error);
+        tipAtStart_ = "Cannot reset: " + error;
+    }
+    StartRun();
+    return moved;
 }
 
 void GameHost::BuildFirstScene() {
@@ -221,6 +270,7 @@ void GameHost::BuildFirstScene() {
 }
 
 void GameHost::Frame(float dt) {
+    if (ResetProgress::Pending()) StartOver();
     engine::EventSystem::Process();
     // Esc and the back button close the top-most pop-up; an advert on screen keeps the pop-up under it.
     if ((engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetKeyDown(engine::KeyCode::Back)) &&

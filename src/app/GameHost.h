@@ -31,6 +31,11 @@ public:
     // One frame: UI event dispatch on the input fed so far, then the engine step.
     void Frame(float dt);
     void FocusChanged(bool focus);
+    // A new game on a fresh store, the old store kept beside it as
+    // "prefs.sqlite.backup-<time>"; asked for through ResetProgress and run
+    // between frames. False (with a tip) when the store cannot be set aside:
+    // the game then goes on from it unchanged.
+    bool StartOver();
     void Quit();
     bool HasQuit() const { return quit_; }
     // Why the quit could not save every change; empty when it did.
@@ -45,6 +50,8 @@ public:
 
 private:
     void BuildFirstScene();
+    // The services of one game and its first scene (at boot and after a reset).
+    void StartRun();
     // While the store cannot save, the tip line says so: after a second of
     // failing, then every half minute.
     void ShowSaveProblem();
@@ -57,6 +64,7 @@ private:
     std::string unsavedAtQuit_;
     double saveProblemSince_ = -1.0;  // unscaled time the problem was first seen
     double saveProblemShown_ = -1.0;
+    std::string tipAtStart_;  // shown once the run's first frames are up
     engine::Ref<Launch> launch_;
 };
 

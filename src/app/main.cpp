@@ -9,6 +9,7 @@
 #include "app/GameHost.h"
 #include "app/Options.h"
 #include "app/ScenarioRunner.h"
+#include "core/ResetProgress.h"
 #include "ui/MsgTipWindow.h"
 #include "platform/backend/sdl/SdlAudio.h"
 #include "platform/backend/sdl/SdlWindow.h"
@@ -88,7 +89,8 @@ int RunWindow(GameHost& host, const Options& o) {
     wo.maxFrames = o.frames;
     if (!host.Store().SaveProblem().empty()) wo.title += " - progress is not being saved";
     engine::WindowCallbacks cb;
-    cb.beforeStep = [] {
+    cb.beforeStep = [&host] {
+        if (ResetProgress::Pending()) host.StartOver();
         engine::EventSystem::Process();
         if (g_stop) engine::Engine::Get().quitRequested = true;  // the loop ends and quits
     };

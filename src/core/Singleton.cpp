@@ -9,7 +9,9 @@ std::vector<std::function<void()>>& Resets() {
 
 void Singletons::RegisterReset(std::function<void()> reset) { Resets().push_back(std::move(reset)); }
 
-void Singletons::ResetAllForTests() {
+void Singletons::ResetAllForTests() { ResetAll(); }
+
+void Singletons::ResetAll() {
     auto resets = std::move(Resets());
     Resets().clear();
     for (auto it = resets.rbegin(); it != resets.rend(); ++it) (*it)();

@@ -1,6 +1,7 @@
 // Process-wide managers created on first access. Instance() constructs the
 // one T with its parameterless constructor and returns it for the rest of the
-// run. Tests that need a fresh run call Singletons::ResetAllForTests().
+// run. Tests that need a fresh run call Singletons::ResetAllForTests(); a
+// reset of the player's progress starts a new game with Singletons::ResetAll().
 #pragma once
 #include <cstdlib>
 #include <functional>
@@ -13,7 +14,9 @@ public:
 };
 
 namespace Singletons {
-// Drops every instance, newest first (tests only; the game never does this).
+// Drops every instance, newest first: the game's managers start anew.
+void ResetAll();
+// The same, for tests.
 void ResetAllForTests();
 void RegisterReset(std::function<void()> reset);
 }  // namespace Singletons

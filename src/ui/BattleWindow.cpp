@@ -92,6 +92,7 @@ void BattleWindow::InitCtrl() {
     guideScale = go->Find("Root/scale");
     guideClick = go->Find("Root/btnChangeView/click");
     btnNew = Util::GetChildControl<engine::Button>(go, "Root/btnNew");
+    btnSettings = Util::GetChildControl<engine::Button>(go, "Root/btnSettings");
     if (GameObject* strip = go->Find("Root/LeftButton/CEO")) ceoPanelProxy = std::make_unique<CEOPanelProxy>(strip);
     flyReward = go->Find("Root/FlyReward");
     if (flyReward && !flyRewardProxy) flyRewardProxy = std::make_unique<FlyRewardProxy>(flyReward);
@@ -118,6 +119,7 @@ void BattleWindow::InitMsg() {
     if (btnCEO) btnCEO->AddListener(this, kButtonSlot, open("CEOWindow"));
     if (btnChangeView) btnChangeView->AddListener(this, kButtonSlot, [this] { OnChangeView(); });
     if (btnNew) btnNew->AddListener(this, kButtonSlot, [this] { OnNew(); });
+    if (btnSettings) btnSettings->AddListener(this, kButtonSlot, open("SettingsWindow"));
 }
 
 void BattleWindow::ClearMsg() {
@@ -125,7 +127,7 @@ void BattleWindow::ClearMsg() {
     ForEachHandler([this](SendType type, Handler method, int slot) {
         Send::UnregisterMsg(type, BroadcastCallBack::Of(this, method, slot));
     });
-    for (engine::Button* b : {btnShop, btnMission, btnSpin, btnCEO, btnChangeView, btnNew})
+    for (engine::Button* b : {btnShop, btnMission, btnSpin, btnCEO, btnChangeView, btnNew, btnSettings})
         if (b) b->RemoveListener(this, kButtonSlot);
 }
 

@@ -42,6 +42,8 @@ public:
     engine::GameObject* guideScale = nullptr;
     engine::GameObject* guideClick = nullptr;
     engine::Button* btnNew = nullptr;
+    // The gear at the bottom right: opens the settings.
+    engine::Button* btnSettings = nullptr;
     std::unique_ptr<CEOPanelProxy> ceoPanelProxy;
     engine::GameObject* flyReward = nullptr;
     std::unique_ptr<FlyRewardProxy> flyRewardProxy;

@@ -13,6 +13,8 @@
 #include "ui/OfflineWindow.h"
 #include "ui/RateWindow.h"
 #include "ui/ResetFloorWindow.h"
+#include "ui/ResetProgressWindow.h"
+#include "ui/SettingsWindow.h"
 #include "ui/ShopWindow.h"
 #include "ui/SignWindow.h"
 #include "ui/SpinWindow.h"
@@ -33,6 +35,8 @@ void RegisterUiComponents() {
     r.Register<TopDataWindow>();
     r.Register<UpgradeAirportWindow>();
     r.Register<ResetFloorWindow>();
+    r.Register<SettingsWindow>();
+    r.Register<ResetProgressWindow>();
     r.Register<BattleWindow>();
     r.Register<UpgradeWindow>();
     r.Register<MissionWindow>();

@@ -172,9 +172,9 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 }
 
 // Moves `path` and its companions to a name that is not taken yet:
-// "<path>.corrupt-<stamp>", then "-2", "-3", ... on a clash.
-bool MoveAside(const std::string& path, std::string& aside, std::string& error) {
-    const std::string base = path + ".corrupt-" + LocalStamp();
+// "<path>.<label>-<stamp>", then "-2", "-3", ... on a clash.
+bool MoveAside(const std::string& path, std::string& aside, std::string& error, std::string_view label = "corrupt") {
+    const std::string base = fmt::format("{}.{}-{}", path, label, LocalStamp());
     for (int n = 1; n <= 10000; ++n) {
         const std::string candidate = n == 1 ? base : fmt::format("{}-{}", base, n);
         if (!NameFree(candidate)) {
@@ -1103,6 +1103,15 @@ bool PreferenceStore::Checkpoint() {
     }
     m_lastCheckpointMs = SteadyMs();
     return true;
+}
+
+bool PreferenceStore::SetAside(const std::string& path, std::string_view label, std::string& aside,
+                               std::string& error) {
+    if (!PathExists(path)) {
+        error = "there is no store file";
+        return false;
+    }
+    return MoveAside(path, aside, error, label);
 }
 
 } // namespace engine

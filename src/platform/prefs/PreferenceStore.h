@@ -117,6 +117,12 @@ public:
     // Where the damaged file went, empty when nothing was moved.
     const std::string& SetAsidePath() const { return m_setAsidePath; }
 
+    // Renames the store file at `path` (closed: no PreferenceStore holds it)
+    // and its companions to "<path>.<label>-<local time>", never replacing a
+    // file, the way a damaged file is set aside ("corrupt"). False with
+    // `error` when it cannot; the file is then where it was.
+    static bool SetAside(const std::string& path, std::string_view label, std::string& aside, std::string& error);
+
     class SqliteFile; // the on-disk backing, defined in the .cpp
 
 private:
