@@ -250,7 +250,7 @@ TEST_F(ScreenFitTest, MainScreenAndTopBarFitEveryShapeAndKeepClearOfTheViewButto
 TEST_F(ScreenFitTest, EveryPopupKeepsItsTitleCloseButtonAndMainButtonOnScreen) {
     const char* popups[] = {"ShopWindow",   "MissionWindow",   "SpinWindow",       "CEOWindow",
                             "CEOUpgradeWindow", "UpgradeAirportWindow", "ResetFloorWindow", "UpgradeWindow",
-                            "OfflineWindow", "FlyRewardWindow", "RateWindow"};
+                            "OfflineWindow", "FlyRewardWindow", "RateWindow", "SettingsWindow", "ResetProgressWindow"};
     for (const Shape& shape : kShapes) {
         SetShape(shape);
         for (const char* name : popups) {
