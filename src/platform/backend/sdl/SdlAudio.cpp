@@ -65,6 +65,7 @@ SdlAudioDevice::SdlAudioDevice() {
     Mix_QuerySpec(&frequency_, &format, &channels_);
     bytesPerSample_ = SDL_AUDIO_BITSIZE(format) / 8;
     channelVoice_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)), kNoVoice);
+    voices_.reserve(kMaxChannels);
     open_ = true;
 }
 
@@ -121,15 +122,21 @@ int SdlAudioDevice::PlayClip(const AudioClip& clip, float volume, bool loop) {
         return kNoVoice;
     }
     const int previous = channelVoice_[static_cast<std::size_t>(ch)];
-    if (previous != kNoVoice) voices_.erase(previous);
+    if (previous != kNoVoice) std::erase_if(voices_, [previous](const auto& kv) { return kv.first == previous; });
     const int id = nextVoice_++;
     channelVoice_[static_cast<std::size_t>(ch)] = id;
-    voices_[id] = Voice{ch, SDL_GetTicks(), clip.length > 0.0f ? clip.length : ChunkSeconds(*chunk), loop};
+    voices_.emplace_back(id, Voice{ch, SDL_GetTicks(), clip.length > 0.0f ? clip.length : ChunkSeconds(*chunk), loop});
     return id;
 }
 
+std::vector<std::pair<int, SdlAudioDevice::Voice>>::const_iterator SdlAudioDevice::Entry(int voice) const {
+    auto it = std::lower_bound(voices_.begin(), voices_.end(), voice,
+                               [](const auto& kv, int id) { return kv.first < id; });
+    return it != voices_.end() && it->first == voice ? it : voices_.end();
+}
+
 const SdlAudioDevice::Voice* SdlAudioDevice::Find(int voice) const {
-    auto it = voices_.find(voice);
+    auto it = Entry(voice);
     if (it == voices_.end()) return nullptr;
     const int ch = it->second.channel;
     // A channel freed by a finished sound may since carry another voice.
@@ -140,7 +147,7 @@ const SdlAudioDevice::Voice* SdlAudioDevice::Find(int voice) const {
 void SdlAudioDevice::StopVoice(int voice) {
     if (!open_) return fallback_.StopVoice(voice);
     if (const Voice* v = Find(voice)) Mix_HaltChannel(v->channel);
-    auto it = voices_.find(voice);
+    auto it = Entry(voice);
     if (it == voices_.end()) return;
     channelVoice_[static_cast<std::size_t>(it->second.channel)] = kNoVoice;
     voices_.erase(it);

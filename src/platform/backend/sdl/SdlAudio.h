@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/services/AudioDevice.h"
@@ -55,6 +56,7 @@ private:
     float ChunkSeconds(const Mix_Chunk& chunk) const;
     int FreeChannel();
     const Voice* Find(int voice) const;
+    std::vector<std::pair<int, Voice>>::const_iterator Entry(int voice) const;
 
     bool open_ = false;
     bool sdlAudioInited_ = false;
@@ -63,7 +65,9 @@ private:
     int channels_ = 0;
     int bytesPerSample_ = 0;
     int nextVoice_ = 1;
-    std::unordered_map<int, Voice> voices_;
+    // By voice id, ascending (ids only grow; at most one a channel): a vector,
+    // so that starting a sound in play does not allocate.
+    std::vector<std::pair<int, Voice>> voices_;
     std::vector<int> channelVoice_;  // voice on each mixer channel, kNoVoice when free
     std::unordered_map<std::string, ChunkPtr> chunks_;
     bool busyReported_ = false;
