@@ -627,6 +627,43 @@ def draw_shop_icon(kind):
 
 
 # --------------------------------------------------------------------------
+# The flying bonus's offers (full colour badges on the reward card)
+
+def draw_bonus(kind):
+    """coin_34: a pile of coins (free cash); Bonus_5B: two coins and a rising
+    arrow (double money); Icon_exp_2: a star with two rising chevrons
+    (double experience)."""
+    c = Canvas(128, 128)
+
+    def coin(cx, cy, r):
+        c.fill(circle(cx, cy, r + 2), hexc("#A8650F"))
+        c.fill(circle(cx, cy - 1, r), vgrad(hexc("#FFE27A"), hexc("#F2A413"), cy - r, cy + r))
+        c.fill(ring(cx, cy - 1, r * 0.72, 1.8), hexc("#D98C0E"))
+        c.fill(star(cx, cy, r * 0.48, r * 0.2), hexc("#FFF3B8"))
+        c.fill(ellipse(cx - r * 0.4, cy - r * 0.45, r * 0.22, r * 0.13), (1, 1, 1, 0.55))
+
+    if kind == "coin_34":
+        for cx, cy in ((40, 88), (88, 88), (64, 84), (52, 60), (78, 58), (64, 36)):
+            coin(cx, cy, 22)
+    elif kind == "Bonus_5B":
+        c.shape(circle(64, 64, 60), hexc("#3DBA5C"), INK, 3.0)
+        c.fill(circle(64, 64, 52), hexc("#2F9E4C"))
+        coin(50, 76, 24)
+        coin(76, 58, 24)
+        arrow = polygon([(100, 14), (120, 40), (108, 40), (108, 62), (92, 62), (92, 40), (80, 40)])
+        c.shape(arrow, hexc("#FFFFFF"), INK, 2.5)
+    else:
+        c.shape(circle(64, 64, 60), hexc("#9A5CF0"), INK, 3.0)
+        c.fill(circle(64, 64, 52), hexc("#7E44D8"))
+        c.shape(star(58, 70, 34, 15), vgrad(hexc("#FFF3B8"), hexc("#FFC845"), 36, 104), INK, 2.5)
+        for dy in (0, 18):
+            chevron = polygon([(104, 14 + dy), (122, 32 + dy), (114, 38 + dy), (104, 28 + dy), (94, 38 + dy),
+                               (86, 32 + dy)])
+            c.shape(chevron, hexc("#FFFFFF"), INK, 2.0)
+    return c
+
+
+# --------------------------------------------------------------------------
 
 def sprites():
     """(resource path, canvas) for every sprite the world uses."""
@@ -666,6 +703,9 @@ def sprites():
     out.append(("Atlas/UI/icon_boost", draw_shop_icon("boost")))
     out.append(("Atlas/UI/spin_wheel", draw_spin_wheel()))
     out.append(("Atlas/UI/spin_pointer", draw_spin_pointer()))
+    # The flying bonus's three offers.
+    for kind in ("coin_34", "Bonus_5B", "Icon_exp_2"):
+        out.append(("Atlas/UI/" + kind, draw_bonus(kind)))
     return out
 
 

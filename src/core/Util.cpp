@@ -10,7 +10,9 @@
 #include "platform/log/Log.h"
 #include "platform/render/Sprite.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 
@@ -195,4 +197,11 @@ engine::Vector3 Util::UiWorldPosition(const engine::Transform* t) {
     engine::Vector2 local;
     if (!canvasRect || !canvasRect->ScreenPointToLocal(rt->GetScreenRect().center(), local)) return t->position();
     return canvas->transform().TransformPoint({local.x, local.y, 0.0f});
+}
+
+void Util::SetAffordableLook(engine::Button* button, bool affordable) {
+    if (!button) return;
+    auto* group = AddMissingComponent<engine::CanvasGroup>(button->gameObject());
+    const float alpha = affordable ? 1.0f : UNAFFORDABLE_ALPHA;
+    if (group->alpha() != alpha) group->SetAlpha(alpha);
 }

@@ -9,6 +9,7 @@
 #include "platform/scene/GameObject.h"
 
 namespace engine {
+class Button;
 class Image;
 class Transform;
 }
@@ -60,4 +61,8 @@ public:
     // pivot (a button in a row, a card in a grid). Anything outside a screen
     // canvas gives its transform's position.
     static engine::Vector3 UiWorldPosition(const engine::Transform* t);
+    // A price the wallet cannot pay: the button and its label fade out (it
+    // still answers a tap, with the tip that says what is missing).
+    static void SetAffordableLook(engine::Button* button, bool affordable);
+    static constexpr float UNAFFORDABLE_ALPHA = 0.45f;
 };

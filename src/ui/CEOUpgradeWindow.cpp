@@ -84,6 +84,7 @@ void CEOUpgradeWindow::Refresh() {
     if (txtSkillDesc) txtSkillDesc->text = CEOView::SkillLines(c);
     if (txtCost) txtCost->text = c.Lv() > 4 ? std::string(MAX_TEXT) : ToolMgr::Instance().ACNum(c.GetCost(), false, 3);
     if (btnHire) Show(btnHire->gameObject(), c.Lv() < 5);
+    Util::SetAffordableLook(btnHire, c.CanUpgrade());
 }
 
 void CEOUpgradeWindow::OnLevelUpClick() {

@@ -75,6 +75,7 @@ void CEOView::Refresh() {
     if (txtDesc) txtDesc->text = SkillLines(c);
     if (txtCost) txtCost->text = ToolMgr::Instance().ACNum(c.GetCost(), false, 3);
     if (btnUpgrade) Show(btnUpgrade->gameObject(), lv >= 1 && lv <= 4);
+    Util::SetAffordableLook(btnUpgrade, c.CanUpgrade());
     if (imgLock) Show(imgLock->gameObject(), lv < 1);
 }
 
@@ -135,6 +136,7 @@ void CEOWindow::RefreshList() {
     const double price = mgr.GetHireCost();
     if (txtHireCost) txtHireCost->text = price >= 1 ? ToolMgr::Instance().ACNum(price, false, 3) : "Free";
     Show(hireDiamond, price >= 1);
+    Util::SetAffordableLook(btnHire, mgr.CanHire());
 }
 
 void CEOWindow::OnCEOUpgrade(MsgArgs) { RefreshList(); }

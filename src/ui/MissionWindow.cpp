@@ -97,7 +97,7 @@ void MissionView::Refresh() {
         else
             txtDesc->text = FormatIndexed(m.GetDesc(), {target});
     }
-    if (txtReward) txtReward->text = std::to_string(m.Reward());
+    if (txtReward) txtReward->text = tool.ACNum(m.Reward(), false, 3);
     // An empty slot (target 0) shows an empty bar rather than a division by zero.
     if (imgFill)
         imgFill->fillAmount =

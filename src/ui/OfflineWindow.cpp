@@ -41,6 +41,7 @@ void OfflineWindow::OpenWindow(int64_t _offlineTime) {
     if (reward <= 0.0) return;
     if (txtCount) txtCount->text = ToolMgr::Instance().ACNum(reward, false, 3);
     if (txtCost) txtCost->text = fmt::format("{}", diamondCost);
+    Util::SetAffordableLook(btnDiamond, CurrencyMgr::Instance().Diamond() >= diamondCost);
     WindowMgr::Instance().OpenWindow<OfflineWindow>();
 }
 

@@ -25,7 +25,7 @@
 #include "world/WorldMgr.h"
 
 namespace {
-enum Slot { kUseItemChange = 1, kUnLockItemSuccess, kClose, kBuy };
+enum Slot { kUseItemChange = 1, kUnLockItemSuccess, kClose, kBuy, kGoldChange, kDiamondChange };
 constexpr int kFlyCoins = 20;
 
 void Show(engine::GameObject* go, bool on) {
@@ -64,6 +64,13 @@ void GroupItemView::ShowCost() {
         if (t == UnLockType::Gold) Util::SetSprite(imgCurrency, "coin_02", "UI");
         if (t == UnLockType::Diamond) Util::SetSprite(imgCurrency, "diamond_11", "UI");
     }
+    RefreshAffordable();
+}
+
+void GroupItemView::RefreshAffordable() {
+    if (!info) return;
+    const UnLockType t = info->refShop->UnLockType;
+    if (t == UnLockType::Gold || t == UnLockType::Diamond) Util::SetAffordableLook(button, info->CanUnLock());
 }
 
 bool GroupItemView::TryBuy() {
@@ -211,6 +218,8 @@ void ShopWindow::InitMsg() {
     Send::RegisterMsg(SendType::UnLockItemSuccess,
                       BroadcastCallBack::Of(this, &ShopWindow::OnItemChange, kUnLockItemSuccess));
     if (btnClose) btnClose->AddListener(this, kClose, [] { WindowMgr::Instance().CloseWindow<ShopWindow>(); });
+    Send::RegisterMsg(SendType::GoldChange, BroadcastCallBack::Of(this, &ShopWindow::OnWalletChange, kGoldChange));
+    Send::RegisterMsg(SendType::DiamondChange, BroadcastCallBack::Of(this, &ShopWindow::OnWalletChange, kDiamondChange));
 }
 
 void ShopWindow::ClearMsg() {
@@ -218,6 +227,15 @@ void ShopWindow::ClearMsg() {
     Send::UnregisterMsg(SendType::UnLockItemSuccess,
                         BroadcastCallBack::Of(this, &ShopWindow::OnItemChange, kUnLockItemSuccess));
     if (btnClose) btnClose->RemoveListener(this, kClose);
+    Send::UnregisterMsg(SendType::GoldChange, BroadcastCallBack::Of(this, &ShopWindow::OnWalletChange, kGoldChange));
+    Send::UnregisterMsg(SendType::DiamondChange, BroadcastCallBack::Of(this, &ShopWindow::OnWalletChange, kDiamondChange));
 }
 
 void ShopWindow::OnItemChange(MsgArgs) { RefreshList(); }
+
+void ShopWindow::OnWalletChange(MsgArgs) {
+    for (const ShopGroupView* group : {static_cast<const ShopGroupView*>(timeWarpGroup.get()),
+                                       static_cast<const ShopGroupView*>(boostGroup.get())})
+        if (group)
+            for (const auto& card : group->viewList) card->RefreshAffordable();
+}

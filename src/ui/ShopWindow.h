@@ -47,6 +47,8 @@ public:
     // Hides the card.
     virtual void Clear();
     virtual void Refresh() {}
+    // Fades the buy button while the wallet cannot pay the price.
+    void RefreshAffordable();
     // Grants the row when its condition holds; a refused Diamond row tips
     // "Not enough diamonds", a refused Gold row "Not enough money!", any
     // other refused row does nothing.
@@ -150,6 +152,7 @@ protected:
 
 private:
     void OnItemChange(MsgArgs _objs);
+    void OnWalletChange(MsgArgs);
     // Stacks the boosts under the time warps and sizes the page to both.
     void LayoutGroups();
 };

@@ -43,7 +43,7 @@ void SpinView::SetData(SpinInfo* info, float _angle) {
     switch (info->refSpin->RewardType) {
         case RewardType::Diamond:
             Util::SetSprite(imgIcon, "diamond_11", "UI");
-            if (txtCount) txtCount->text = fmt::format("{}", value);
+            if (txtCount) txtCount->text = ToolMgr::Instance().ACNum(value);
             break;
         case RewardType::Coin:
             Util::SetSprite(imgIcon, "coin_02", "UI");
@@ -52,7 +52,19 @@ void SpinView::SetData(SpinInfo* info, float _angle) {
         default:
             break;  // an item keeps the slot's icon and text
     }
+    if (txtCount) {
+        size_t chars = 0;
+        for (const unsigned char ch : txtCount->text) chars += (ch & 0xC0) != 0x80;
+        const float fit = chars > 0 ? LABEL_MAX_WIDTH / (BOLD_CHAR_WIDTH * static_cast<float>(chars)) : LABEL_FONT_SIZE;
+        txtCount->fontSize = std::min(LABEL_FONT_SIZE, std::floor(fit));
+    }
     if (!m_go->activeSelf()) m_go->SetActive(true);
+}
+
+void SpinView::KeepUpright(float wheelZ) {
+    const engine::Vector3 upright{0.0f, 0.0f, -(angle + wheelZ)};
+    if (imgIcon) imgIcon->transform().SetLocalEulerAngles(upright);
+    if (txtCount) txtCount->transform().SetLocalEulerAngles(upright);
 }
 
 void SpinView::Clear() {
@@ -73,7 +85,16 @@ void SpinWindow::InitCtrl() {
         viewList.push_back(std::make_unique<SpinView>(spinParent->GetChild(i)->gameObject()));
 }
 
-void SpinWindow::OnPreOpen() { RefreshList(); }
+void SpinWindow::OnPreOpen() {
+    RefreshList();
+    Update();
+}
+
+void SpinWindow::Update() {
+    const float wheelZ = spinParent ? spinParent->localEulerAngles().z : 0.0f;
+    for (const auto& view : viewList)
+        if (view->Shown()) view->KeepUpright(wheelZ);
+}
 
 void SpinWindow::RefreshList() {
     const auto& infoList = SpinMgr::Instance().infoList;

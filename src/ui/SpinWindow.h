@@ -31,6 +31,17 @@ public:
 
     // Keeps the row, turns the slot to `_angle` degrees, shows the row's icon and amount.
     void SetData(SpinInfo* info, float _angle);
+    // Turns the icon and the amount back upright on a wheel turned `wheelZ`
+    // degrees, so each stays an upright box inside its wedge.
+    void KeepUpright(float wheelZ);
+
+    // The amount's font shrinks so that its text, drawn upright, stays this
+    // wide at most: inside the narrowest part of its wedge, clear of the hub
+    // and of the icon, whichever way the wheel stopped.
+    static constexpr float LABEL_MAX_WIDTH = 80.0f;
+    static constexpr float LABEL_FONT_SIZE = 22.0f;
+    // Bold digits are about two thirds of the font size wide.
+    static constexpr float BOLD_CHAR_WIDTH = 0.66f;
     // Hides the slot.
     void Clear();
     bool Shown() const;
@@ -69,6 +80,8 @@ public:
     void OnSpinClick();
     // Draws a row and turns the wheel onto it; pays when it stops.
     void StartSpin();
+
+    void Update() override;
 
 protected:
     void InitCtrl() override;

@@ -494,6 +494,9 @@ TEST_F(MissionCeoWindowsTest, WindowsReadWellWithTheGameTables) {
     WindowMgr::Instance().CloseWindow<MissionWindow>();
     Frames(30);
 
+    // Diamonds for the next hire, so that its button is lit (one the wallet
+    // cannot pay is drawn faded).
+    SetDiamonds(CEOMgr::Instance().GetHireCost());
     OpenCEOs();
     Send::Post(SendType::CEOUpgrade);
     Frames(30);
@@ -502,6 +505,7 @@ TEST_F(MissionCeoWindowsTest, WindowsReadWellWithTheGameTables) {
     // The hire offer's gold button at the bottom.
     EXPECT_GT(shottest::Count(img, 460, 1100, 660, 1220, yellow), 8000);
     WindowMgr::Instance().CloseWindow<CEOWindow>();
+    SetDiamonds(25);
     Frames(30);
 
     WindowMgr::Instance().OpenWindow<CEOUpgradeWindow>();

@@ -28,6 +28,8 @@
 #include "support/TempDir.h"
 #include "core/ToolMgr.h"
 #include "ui/FlyRewardProxy.h"
+#include "platform/render/Sprite.h"
+#include "platform/ui/Image.h"
 #include "ui/FlyRewardWindow.h"
 #include "ui/MsgTipWindow.h"
 #include "ui/OfflineWindow.h"
@@ -218,13 +220,14 @@ TEST_F(RewardWindowsTest, FlyingBonusShowsItsOfferAndPaysItAfterTheAd) {
         const char* button;
         const char* ad;
         const char* post;
+        const char* picture;  // the badge's sprite
     };
     const Case cases[] = {
-        {FlyRewardType::Coin, "Free Cash", "", "btnCollect", "FlyReword_Coin", "ShowFlyCoin enum ? 20"},
+        {FlyRewardType::Coin, "Free Cash", "", "btnCollect", "FlyReword_Coin", "ShowFlyCoin enum ? 20", "Atlas/UI/coin_34"},
         {FlyRewardType::Boost, "Double Money", "GET DOUBLE MONEY FOR 5 MIN!", "btnBoost", "FlyReword_Boost",
-         "OpenBoost"},
+         "OpenBoost", "Atlas/UI/Bonus_5B"},
         {FlyRewardType::DoubleGain, "Double EXP", "GET DOUBLE EXP FOR 5 MIN!", "btnAutoCollect",
-         "FlyReword_DoubleGain", "OpenDoubleGain"},
+         "FlyReword_DoubleGain", "OpenDoubleGain", "Atlas/UI/Icon_exp_2"},
     };
     Ads(engine::AdMode::Always);
     for (const Case& c : cases) {
@@ -244,6 +247,10 @@ TEST_F(RewardWindowsTest, FlyingBonusShowsItsOfferAndPaysItAfterTheAd) {
                   coin ? ToolMgr::Instance().ACNum(3600.0, false, 3) : std::string(c.desc));
         for (engine::Button* b : {w->btnCollect, w->btnBoost, w->btnAutoCollect})
             EXPECT_EQ(b->gameObject()->activeSelf(), b->gameObject()->name() == c.button) << b->gameObject()->name();
+        // The badge shows its picture, not the stand-in letters.
+        ASSERT_NE(w->imgIcon->sprite, nullptr);
+        EXPECT_EQ(w->imgIcon->sprite->resourcePath, c.picture);
+        EXPECT_FALSE(w->gameObject()->Find("Root/BG/BG/imgIcon/glyph")->activeSelf());
 
         w->gameObject()->Find(std::string("Root/BG/") + c.button)->GetComponent<engine::Button>()->Click();
         LetTheAdFinish();

@@ -24,6 +24,7 @@
 #include "platform/services/RatingBridge.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
@@ -291,6 +292,35 @@ TEST_F(ShopSpinWindowsTest, ABuyChargesItsPriceAndARefusedCashOrDiamondRowTips) 
 
 // --- wheel ------------------------------------------------------------------
 
+TEST_F(ShopSpinWindowsTest, ABuyButtonThePlayerCannotAffordIsDrawnFaded) {
+    StartGame({{1, UnLockType::Diamond, ItemType::TimeWarp, 50, 1800, "Time warp 30 min"},
+               {2, UnLockType::Gold, ItemType::Boost, 1000000, 1, "x2 profit 1 min"}},
+              {});
+    CurrencyMgr::Instance().SetDiamond(35);
+    CurrencyMgr::Instance().SetGold(2000);
+    ShopWindow& w = Shop();
+    GroupItemView* warp = w.FindCard(1);
+    GroupItemView* boost = w.FindCard(2);
+    ASSERT_NE(warp, nullptr);
+    ASSERT_NE(boost, nullptr);
+    const auto alpha = [](const GroupItemView* card) {
+        const auto* g = card->button->gameObject()->GetComponent<engine::CanvasGroup>();
+        return g ? g->alpha() : 1.0f;
+    };
+    EXPECT_LT(alpha(warp), 1.0f);
+    EXPECT_LT(alpha(boost), 1.0f);
+    // The wallet fills while the shop is open: each button lights up as its price is met.
+    CurrencyMgr::Instance().SetDiamond(50);
+    EXPECT_FLOAT_EQ(alpha(warp), 1.0f);
+    EXPECT_LT(alpha(boost), 1.0f);
+    CurrencyMgr::Instance().SetGold(1000000);
+    EXPECT_FLOAT_EQ(alpha(boost), 1.0f);
+    // A faded button still answers: the tip says what is missing.
+    CurrencyMgr::Instance().SetGold(10);
+    boost->button->Click();
+    EXPECT_TRUE(IsOpen(std::string(MsgTipWindow::kTypeName)));
+}
+
 TEST_F(ShopSpinWindowsTest, SixRowsOnEightSlotsStandSixtyDegreesApartAndTheRestHide) {
     // First all eight slots in use, so that the last two hold rows from before.
     std::vector<SpinRow> eight;
@@ -333,6 +363,53 @@ TEST_F(ShopSpinWindowsTest, SlotsShowTheirRowsIconAndAmount) {
     // An item keeps what the slot showed.
     EXPECT_EQ(item.txtCount->text, "0");
     EXPECT_TRUE(item.Shown());
+}
+
+// The wheel's amounts are drawn upright. Wherever the wheel stops, each
+// amount's text (at the width bold digits take) lies inside its own wedge,
+// between the hub and its icon, and clear of the icon.
+TEST_F(ShopSpinWindowsTest, WheelLabelsStayInsideTheirWedgesAndClearOfTheirIcons) {
+    // Short and long amounts side by side: "5", "100", "123.5K", "98.77K", "28.8K".
+    StartGame({}, {{1, RewardType::Coin, 300, 1}, {2, RewardType::Diamond, 5, 1}, {3, RewardType::Diamond, 123456, 1},
+                   {4, RewardType::Diamond, 100, 1}, {5, RewardType::Diamond, 98765, 1}, {6, RewardType::Coin, 1800, 1},
+                   {7, RewardType::Diamond, 555555, 1}, {8, RewardType::Coin, 7200, 1}});
+    EarnPerSecond(4.0);
+    SpinWindow& w = Spin();
+    Frames(30);
+    const engine::Rect wheel = w.spinParent->gameObject()->GetComponent<engine::RectTransform>()->GetScreenRect();
+    const engine::Vector2 centre = wheel.center();
+    const float unit = wheel.width / 540.0f;  // screen pixels per layout unit
+    const float hub = 52.0f * unit;           // the white hub of the wheel's picture
+    const float half = 180.0f / 8.0f;         // each wedge spans its slot's direction +- 22.5 degrees
+    for (const float stop : {0.0f, 45.0f, 90.0f, 135.0f, 180.0f, 225.0f, 270.0f, 315.0f, 22.0f}) {
+        w.spinParent->SetLocalEulerAngles({0.0f, 0.0f, stop});
+        Frames(1);
+        for (const auto& view : w.viewList) {
+            SCOPED_TRACE(::testing::Message() << "stop " << stop << ", slot at " << view->angle << ": " << view->txtCount->text);
+            const engine::Rect box = view->txtCount->gameObject()->GetComponent<engine::RectTransform>()->GetScreenRect();
+            const engine::Rect icon = view->imgIcon->gameObject()->GetComponent<engine::RectTransform>()->GetScreenRect();
+            // The rendered text: as wide as its characters, centred in its box.
+            const float textW = SpinView::BOLD_CHAR_WIDTH * view->txtCount->fontSize * unit *
+                                static_cast<float>(view->txtCount->text.size());
+            const float textH = 1.2f * view->txtCount->fontSize * unit;
+            EXPECT_LE(textW, box.width + 0.5f);
+            const engine::Rect text{box.center().x - textW / 2, box.center().y - textH / 2, textW, textH};
+            const float dir = view->angle + stop + 90.0f;  // the wedge's direction from the +x axis, degrees
+            const engine::Vector2 corners[] = {{text.x, text.y}, {text.xMax(), text.y}, {text.x, text.yMax()},
+                                               {text.xMax(), text.yMax()}};
+            const float iconInner = (icon.center() - centre).Magnitude() - icon.width / 2;
+            for (const engine::Vector2 c : corners) {
+                const engine::Vector2 d = c - centre;
+                float off = std::atan2(d.y, d.x) * 180.0f / 3.14159265f - dir;
+                off = std::fmod(std::fmod(off, 360.0f) + 540.0f, 360.0f) - 180.0f;
+                EXPECT_LE(std::fabs(off), half) << "a corner leaves the wedge";
+                EXPECT_GE(d.Magnitude(), hub) << "a corner reaches the hub";
+                EXPECT_LE(d.Magnitude(), iconInner) << "a corner reaches the icon's ring";
+            }
+            EXPECT_FALSE(text.x < icon.xMax() && icon.x < text.xMax() && text.y < icon.yMax() && icon.y < text.yMax())
+                << "the text covers its icon";
+        }
+    }
 }
 
 TEST_F(ShopSpinWindowsTest, TheWheelTurnsThreeTurnsOntoTheDrawnSlotInThreeSeconds) {
