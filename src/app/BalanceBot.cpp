@@ -617,14 +617,17 @@ bool Bot::Run(double seconds, std::ofstream& csv) {
                 result_.waits.push_back({waitStart_, Real() - waitStart_});
                 waitStart_ = -1;
             }
-            // The last time away ends with the run.
+            // The last time away ends with the run. A row as the game is
+            // left and one on return: the time away earned nothing live.
             const double away = std::min(kIdleAway, seconds - Real());
+            Sample(csv);
             host_.FocusChanged(false);
             engine::WallClock::Simulate(engine::WallClock::NowSeconds() + away);
             away_ += away;
             host_.FocusChanged(true);
             playedSince_ = engine::Time::time;
             Sample(csv);
+            nextSample_ = Real() + kSampleEvery;
         }
         if (!quiet_ && Real() >= nextReport * 3600.0) {
             log_ << fmt::format("  {} played, level {}, cash {:.3g}\n", Clock(Real()), GradeMgr::Instance().CurGrade(), Cash());
