@@ -1,9 +1,11 @@
 // Process-wide managers created on first access. Instance() constructs the
 // one T with its parameterless constructor and returns it for the rest of the
 // run. Tests that need a fresh run call Singletons::ResetAllForTests(); a
-// reset of the player's progress starts a new game with Singletons::ResetAll().
+// reset of the player's progress starts a new game with Singletons::ResetAll(). At
+// exit the managers go newest first, after everything the run built (the
+// scene among them), so a manager that unsubscribes in its destructor still
+// finds the message bus it subscribed to.
 #pragma once
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,6 +21,8 @@ void ResetAll();
 // The same, for tests.
 void ResetAllForTests();
 void RegisterReset(std::function<void()> reset);
+// Takes the instance over; `forget` clears the class's pointer to it before it goes.
+void Adopt(std::unique_ptr<ISingleton> instance, std::function<void()> forget);
 }  // namespace Singletons
 
 template <class T>
@@ -26,13 +30,9 @@ class Singleton : public ISingleton {
 public:
     static T& Instance() {
         if (!instance_) {
-            instance_ = std::make_unique<T>();
-            Singletons::RegisterReset([] { instance_.reset(); });
-            // At exit the managers go newest first, like statics made on first
-            // use, so one that unsubscribes in its destructor finds the bus it
-            // subscribed to still there (the order of the instance pointers'
-            // own destruction depends on how the program was linked).
-            std::atexit([] { instance_.reset(); });
+            auto owned = std::make_unique<T>();
+            instance_ = owned.get();
+            Singletons::Adopt(std::move(owned), [] { instance_ = nullptr; });
         }
         return *instance_;
     }
@@ -42,5 +42,7 @@ protected:
     Singleton() = default;
 
 private:
-    static inline std::unique_ptr<T> instance_;
+    // Owned by the registry; a plain pointer has no destructor of its own to
+    // run at exit in whatever order the program was linked.
+    static inline T* instance_ = nullptr;
 };
