@@ -269,13 +269,17 @@ void GameHost::BuildFirstScene() {
     AdOverlay::Ensure();
 }
 
-void GameHost::Frame(float dt) {
-    if (ResetProgress::Pending()) StartOver();
+void GameHost::DispatchInput() {
     engine::EventSystem::Process();
     // Esc and the back button close the top-most pop-up; an advert on screen keeps the pop-up under it.
     if ((engine::Input::GetKeyDown(engine::KeyCode::Escape) || engine::Input::GetKeyDown(engine::KeyCode::Back)) &&
         !engine::AdNetwork::Get().IsShowing())
         WindowMgr::Instance().CloseTopPopup();
+}
+
+void GameHost::Frame(float dt) {
+    if (ResetProgress::Pending()) StartOver();
+    DispatchInput();
     Engine::Get().Step(dt);
 }
 

@@ -30,6 +30,9 @@ public:
 
     // One frame: UI event dispatch on the input fed so far, then the engine step.
     void Frame(float dt);
+    // The UI event dispatch and the keys (Esc, back) on the input fed so far;
+    // the window calls it before each engine step, Frame() does it itself.
+    void DispatchInput();
     void FocusChanged(bool focus);
     // A new game on a fresh store, the old store kept beside it as
     // "prefs.sqlite.backup-<time>"; asked for through ResetProgress and run

@@ -20,7 +20,6 @@
 #include "platform/prefs/PreferenceStore.h"
 #include "platform/time/Time.h"
 #include "platform/time/WallClock.h"
-#include "platform/ui/EventSystem.h"
 
 namespace {
 // The signal that asked the game to stop (SIGINT, SIGTERM or SIGHUP), 0 until one comes.
@@ -91,7 +90,7 @@ int RunWindow(GameHost& host, const Options& o) {
     engine::WindowCallbacks cb;
     cb.beforeStep = [&host] {
         if (ResetProgress::Pending()) host.StartOver();
-        engine::EventSystem::Process();
+        host.DispatchInput();
         if (g_stop) engine::Engine::Get().quitRequested = true;  // the loop ends and quits
     };
     cb.onFocus = [&host](bool focus) { host.FocusChanged(focus); };

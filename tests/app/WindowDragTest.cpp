@@ -1,5 +1,6 @@
 // The real window under Xvfb with the mouse driven by xdotool: dragging from
-// one owned airport to another draws the route, and a plane flies it and pays.
+// one owned airport to another draws the route, and a plane flies it and pays;
+// Esc closes the pop-up on top.
 #include <signal.h>
 
 #include <chrono>
@@ -155,6 +156,63 @@ TEST_F(WindowDragTest, DraggingBetweenTwoAirportsDrawsTheRouteAndAPlaneFliesIt) 
     EXPECT_EQ(lines["target"][0]["finishIndex"], 2);
     EXPECT_GE(lines["target"][0]["dotPosList"].size(), 5u);
     EXPECT_GT(std::stod(saved("Gold")), 1500.0);
+}
+
+TEST_F(WindowDragTest, EscClosesTheShopInTheWindow) {
+    std::string out;
+    if (Shell("command -v Xvfb && command -v xdotool && command -v import", &out) != 0)
+        GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+    for (const char* kv : {"Airport_1_2_UNLOCK_STATE string Unlock", "GUIDE_INDEX int 3"})
+        ASSERT_EQ(Shell(Bin() + " prefs set " + kv + " --data-dir " + data.string(), &out), 0) << out;
+    // A route flying (drawn headless, kept in the store): the world earns and the side buttons show.
+    ASSERT_EQ(RunScript("frames 2\ndrag-airports 1 2\nwait 3\n", &out), 0) << out;
+
+    xvfb = StartXvfb(&disp);
+    ASSERT_GE(xvfb, 0) << "Xvfb did not start";
+    game = fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        setenv("DISPLAY", disp.c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+        execl(Bin().c_str(), Bin().c_str(), "--data-dir", data.c_str(), "--frames", "3000",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int st = 0;
+    auto waitFor = [&](auto&& done) {
+        while (game > 0 && waitpid(game, &st, WNOHANG) != game) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        game = -1;
+        return false;
+    };
+    std::string win;
+    ASSERT_TRUE(waitFor([&] { return X("xdotool search --name '^Air Routes$'", &win) == 0 && !win.empty(); }))
+        << "no game window";
+    win = win.substr(0, win.find('\n'));
+    int winX = 0, winY = 0;
+    ASSERT_EQ(X("xdotool getwindowgeometry --shell " + win, &out), 0) << out;
+    std::sscanf(out.c_str() + out.find("X="), "X=%d", &winX);
+    std::sscanf(out.c_str() + out.find("Y="), "Y=%d", &winY);
+    const std::string shot = ShotPath("window_esc.png");
+    engine::RgbaImage img;
+    std::string err;
+    // The middle of the 540 x 960 window: the shop's dark card while it is open, the green map otherwise.
+    auto middleIsDark = [&](bool& dark) {
+        if (X("import -window root " + shot, &out) != 0 || !engine::LoadPng(shot, &img, &err)) return false;
+        const auto px = img.At(winX + 270, winY + 300);
+        dark = px[0] + px[1] + px[2] < 200 && px[2] > px[1];
+        return true;
+    };
+    bool dark = false;
+    ASSERT_TRUE(waitFor([&] { return middleIsDark(dark) && !dark && img.At(winX + 270, winY + 300)[1] > 120; }))
+        << "the map never showed";
+    // The shop button: the right column's first button (540 x 960 is the layout at 3/4 scale).
+    ASSERT_EQ(X(fmt::format("xdotool mousemove --window {} 489 230 click 1", win), &out), 0) << out;
+    ASSERT_TRUE(waitFor([&] { return middleIsDark(dark) && dark; })) << "the shop did not open";
+    ASSERT_EQ(X("xdotool key Escape", &out), 0) << out;
+    EXPECT_TRUE(waitFor([&] { return middleIsDark(dark) && !dark; })) << "Esc left the shop open";
 }
 
 }  // namespace
