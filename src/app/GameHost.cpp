@@ -125,7 +125,14 @@ GameHost::GameHost(const Options& options) : options_(options) {}
 
 GameHost::~GameHost() {
     Send::SetObserver(nullptr);
+    // The scene's windows and views go first, while the managers they listen
+    // to are still there (those leave at exit, newest first); what they save
+    // on the way out still reaches this run's store.
+    if (store_) engine::Engine::Get().scene().Clear();
     if (store_) store_->Commit();
+    // The store closes with this host: later saves fall back to memory
+    // instead of writing through a pointer to it.
+    if (store_) LocalSave::SetStore(nullptr);
 }
 
 bool GameHost::Boot(std::string& error) {
