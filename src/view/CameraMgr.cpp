@@ -148,7 +148,10 @@ void CameraMgr::Update() {
     if (Guide() >= GUIDE_CAMERA_STEP) {
         CheckPinch();
         // The wheel over a window or a button scrolls that, never the map behind it.
-        if (wheelZoom && !OverScreenUI(engine::Input::mousePosition().xy())) ScaleViewPC();
+        // (Asked only when the wheel turned: the hit test walks every canvas.)
+        if (wheelZoom && engine::Input::GetAxis("Mouse ScrollWheel") != 0.0f &&
+            !OverScreenUI(engine::Input::mousePosition().xy()))
+            ScaleViewPC();
     }
 }
 
