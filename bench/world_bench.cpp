@@ -15,6 +15,7 @@
 // allocations per frame (zero is the goal), the most in any one frame, and
 // the take-offs and crashes (explosions handed back to the pool) it saw.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -61,6 +62,16 @@
 #include "world/WorldMgr.h"
 
 using engine::Vector3;
+
+namespace bench {
+// User and system time of the whole process so far, every thread counted.
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+}  // namespace bench
 
 namespace {
 
@@ -386,7 +397,9 @@ void RunFullWorld(benchmark::State& state, bool draw, const char* raster = nullp
     const ObjectPool& pool = ObjectPool::Instance();
     timing = true;
     const uint64_t stillDrawsBefore = rasteriser ? rasteriser->stillDraws() : 0;
+    const uint64_t upperDrawsBefore = rasteriser ? rasteriser->upperDraws() : 0;
     const auto timedStart = std::chrono::steady_clock::now();
+    const double cpuStart = bench::ProcessCpuSeconds();
     for (auto _ : state) {
         const size_t blastsBefore = pool.PooledCount(kBlast);
         const long before = bench::AllocCount();
@@ -405,6 +418,7 @@ void RunFullWorld(benchmark::State& state, bool draw, const char* raster = nullp
     }
     const double elapsedUs =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - timedStart).count();
+    const double cpuUs = (bench::ProcessCpuSeconds() - cpuStart) * 1e6;
     const auto ratio = [](long a, long b) { return static_cast<double>(a) / static_cast<double>(b ? b : 1); };
     state.counters["routes"] = routes;
     // The fewest planes in the air in any timed frame.
@@ -425,7 +439,14 @@ void RunFullWorld(benchmark::State& state, bool draw, const char* raster = nullp
         state.counters["still_commands"] = static_cast<double>(rasteriser->stillCommands());
         state.counters["still_redraws_per_frame"] =
             ratio(static_cast<long>(rasteriser->stillDraws() - stillDrawsBefore), frames);
+        state.counters["upper_commands"] = static_cast<double>(rasteriser->upperCommands());
+        state.counters["patches"] = static_cast<double>(rasteriser->patches());
+        state.counters["upper_redraws_per_frame"] =
+            ratio(static_cast<long>(rasteriser->upperDraws() - upperDrawsBefore), frames);
     }
+    // The whole process's processor time (every thread: a GL driver such
+    // as llvmpipe rasterises on threads of its own) per frame.
+    if (rasteriser) state.counters["process_cpu_us_per_frame"] = cpuUs / static_cast<double>(std::max(frames, 1L));
     if (!renderTimes.empty()) {
         std::nth_element(renderTimes.begin(), renderTimes.begin() + renderTimes.size() / 2, renderTimes.end());
         state.counters["render_us_median"] = renderTimes[renderTimes.size() / 2];

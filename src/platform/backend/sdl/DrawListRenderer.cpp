@@ -77,6 +77,66 @@ struct DrawListRenderer::Impl {
     std::vector<DrawCommand> prevCommands;
     std::vector<DrawVertex> prevVertices;
     std::vector<uint32_t> prevIndices;
+    // Above the still part, most of a frame often stays the same too (the
+    // scenery standing on the ground, the labels, the screen's buttons and
+    // bars) while a few small things move between and over it (planes,
+    // their shadows and trails, a counting number). The upper still picture
+    // holds the still part with every command drawn over it that stayed the
+    // same over two frames, in order, and without the moving ones. A frame
+    // copies it and then mends each patch of the screen a moving command
+    // touches: inside the patch it copies the still part and draws every
+    // command reaching into it, exactly what drawing anew puts there, while
+    // outside every patch no moving command draws anything. It holds while
+    // the same commands come in the same order; otherwise it is dropped and
+    // drawn anew once they have stayed the same over two frames again.
+    static constexpr size_t kMinUpperCommands = 8;
+    static constexpr size_t kMaxPatches = 96;
+    // How far ahead a command of the frame before is looked for when things
+    // came or went in between.
+    static constexpr size_t kMatchAhead = 8;
+    // A command kept to compare later frames with: its fields, and a copy of
+    // its triangles (indices counted from its first vertex) or of its text.
+    struct Kept {
+        DrawCommand cmd;
+        uint32_t vertexStart = 0, vertexCount = 0;
+        uint32_t indexStart = 0;
+        uint32_t textStart = 0, textLength = 0;
+    };
+    struct KeptList {
+        std::vector<Kept> commands;
+        std::vector<DrawVertex> vertices;
+        std::vector<uint32_t> indices;
+        std::vector<char> text;
+        void Clear() {
+            commands.clear();
+            vertices.clear();
+            indices.clear();
+            text.clear();
+        }
+    };
+    // Per command of the frame: the vertices it uses, whether they are all
+    // in the list, and the screen box it can draw into (SDL pixels).
+    struct Reach {
+        uint32_t lo = 0, hi = 0;
+        bool ok = true;
+        SDL_Rect box{0, 0, 0, 0};
+    };
+    std::vector<Reach> reach;
+    std::vector<uint8_t> inUpper;  // per command: held by the upper still picture
+    KeptList before;               // the last frame's commands above the still part
+    KeptList upperKept;            // what the upper still picture holds
+    SDL_Texture* upper = nullptr;
+    // Where the still pictures are drawn before they are uploaded.
+    SDL_Texture* scratch = nullptr;
+    std::vector<uint32_t> pixels;
+    bool upperValid = false;
+    size_t upperFirst = 0;          // the still commands it was drawn over
+    uint64_t upperOnStillDraw = 0;  // and which drawing of them
+    uint64_t upperDraws = 0;        // times the upper still picture was drawn
+    size_t upperUsed = 0;           // commands copied from it in the last frame
+    std::vector<SDL_Rect> patches;
+    std::vector<uint32_t> patchIndices;  // a command's triangles reaching into a patch
+    int outW = 0;
     int outH = 0;
     bool clipOn = false;
     bool clipDrawable = true;
@@ -85,6 +145,8 @@ struct DrawListRenderer::Impl {
     Impl(SDL_Renderer* r, std::string fontPath) : renderer(r), text(r, std::move(fontPath)) {}
     ~Impl() {
         if (still) SDL_DestroyTexture(still);
+        if (upper) SDL_DestroyTexture(upper);
+        if (scratch) SDL_DestroyTexture(scratch);
         for (auto& [id, s] : sprites)
             if (s.texture) SDL_DestroyTexture(s.texture);
     }
@@ -137,7 +199,12 @@ struct DrawListRenderer::Impl {
     void DrawTriangles(const DrawList& list, const DrawCommand& cmd) {
         if (cmd.indexCount == 0 || verts.empty()) return;
         if (static_cast<size_t>(cmd.indexStart) + cmd.indexCount > list.indices.size()) return;
-        const uint32_t* idx = list.indices.data() + cmd.indexStart;
+        DrawTriangles(list, cmd, list.indices.data() + cmd.indexStart, cmd.indexCount);
+    }
+
+    // Draws the triangles idx[0..count) of `cmd`.
+    void DrawTriangles(const DrawList& list, const DrawCommand& cmd, const uint32_t* idx, uint32_t count) {
+        if (count == 0 || verts.empty()) return;
         const SpriteTexture* tex = SpriteTex(cmd.sprite);
         if (tex && cmd.sprite->source.width > 0 && cmd.sprite->source.height > 0) {
             // uv runs over the sprite's source rectangle (image pixels, origin
@@ -145,7 +212,7 @@ struct DrawListRenderer::Impl {
             const Rect& src = cmd.sprite->source;
             const float tw = static_cast<float>(tex->width), th = static_cast<float>(tex->height);
             const float top = th - src.yMax();
-            for (uint32_t i = 0; i < cmd.indexCount; ++i) {
+            for (uint32_t i = 0; i < count; ++i) {
                 const uint32_t v = idx[i];
                 if (v >= verts.size()) continue;
                 const Vector2 uv = list.vertices[v].uv;
@@ -155,7 +222,7 @@ struct DrawListRenderer::Impl {
         const SDL_Vertex* v0 = verts.data();
         SDL_RenderGeometryRaw(renderer, tex ? tex->texture : nullptr, &v0->position.x, sizeof(SDL_Vertex),
                               &v0->color, sizeof(SDL_Vertex), &v0->tex_coord.x, sizeof(SDL_Vertex),
-                              static_cast<int>(verts.size()), idx, static_cast<int>(cmd.indexCount), 4);
+                              static_cast<int>(verts.size()), idx, static_cast<int>(count), 4);
     }
 
     // How many leading commands of `list` are triangle commands without a
@@ -217,39 +284,74 @@ struct DrawListRenderer::Impl {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     }
 
+    // Begins drawing a still picture of w x h into `scratch`; false when
+    // this renderer cannot draw into textures.
+    bool BeginScratch(int w, int h, SDL_Texture*& previousTarget) {
+        if (scratch) {
+            int sw = 0, sh = 0;
+            SDL_QueryTexture(scratch, nullptr, nullptr, &sw, &sh);
+            if (sw != w || sh != h) {
+                SDL_DestroyTexture(scratch);
+                scratch = nullptr;
+            }
+        }
+        if (!scratch) scratch = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!scratch) return false;
+        previousTarget = SDL_GetRenderTarget(renderer);
+        return SDL_SetRenderTarget(renderer, scratch) == 0;
+    }
+
+    // Ends drawing a still picture: what `scratch` holds is read back and
+    // uploaded into `tex` (made when missing or of another size). The still
+    // pictures are copied every frame, and llvmpipe was measured copying an
+    // uploaded texture faster than one it drew into.
+    bool EndScratch(SDL_Texture*& tex, int w, int h, SDL_Texture* previousTarget) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        clipOn = false;
+        clipDrawable = true;
+        pixels.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        const bool read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
+        SDL_SetRenderTarget(renderer, previousTarget);
+        if (!read) return false;
+        if (tex) {
+            int tw = 0, th = 0;
+            SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+            if (tw != w || th != h) {
+                SDL_DestroyTexture(tex);
+                tex = nullptr;
+            }
+        }
+        if (!tex) {
+            tex = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+            if (!tex) return false;
+            SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+            SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
+        }
+        return SDL_UpdateTexture(tex, nullptr, pixels.data(), w * 4) == 0;
+    }
+
     // Draws the first `count` commands into the still texture; false when
     // this renderer cannot draw into textures.
     bool BuildStill(const DrawList& list, size_t count, int w, int h, const Color& clear) {
-        if (still && (stillW != w || stillH != h)) {
-            SDL_DestroyTexture(still);
-            still = nullptr;
-        }
-        if (!still) {
-            still = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-            if (!still) return false;
-            stillW = w;
-            stillH = h;
-            SDL_SetTextureBlendMode(still, SDL_BLENDMODE_NONE);
-            SDL_SetTextureScaleMode(still, SDL_ScaleModeNearest);
-        }
-        SDL_Texture* target = SDL_GetRenderTarget(renderer);
-        if (SDL_SetRenderTarget(renderer, still) != 0) return false;
+        SDL_Texture* target = nullptr;
+        if (!BeginScratch(w, h, target)) return false;
         ClearTarget(clear);
         DrawCommands(list, 0, count);
-        SDL_RenderSetClipRect(renderer, nullptr);
-        clipOn = false;
-        SDL_SetRenderTarget(renderer, target);
+        if (!EndScratch(still, w, h, target)) return false;
+        stillW = w;
+        stillH = h;
         stillCommands = count;
         stillClear = clear;
         ++stillDraws;
         return true;
     }
 
-    void DrawText(const DrawCommand& cmd) {
-        if (!cmd.text || cmd.text->empty() || cmd.color.a <= 0.0f) return;
+    // Where a text command's texture goes (SDL pixels); nullptr when it draws nothing.
+    const TextTextureCache::Entry* PlaceText(const DrawCommand& cmd, SDL_FRect& dst) {
+        if (!cmd.text || cmd.text->empty() || cmd.color.a <= 0.0f) return nullptr;
         const int px = std::max(1, static_cast<int>(std::lround(cmd.fontSize)));
         const TextTextureCache::Entry* e = text.Get(*cmd.text, px, cmd.bold, HorizontalAlign(cmd.anchor));
-        if (!e) return;
+        if (!e) return nullptr;
         const float w = static_cast<float>(e->width), h = static_cast<float>(e->height);
         float x = cmd.rect.x;  // left edge, screen convention
         switch (HorizontalAlign(cmd.anchor)) {
@@ -264,11 +366,295 @@ struct DrawListRenderer::Impl {
             default: top = cmd.rect.y + h; break;
         }
         // Whole pixels keep glyphs crisp.
-        const SDL_FRect dst{std::round(x), std::round(static_cast<float>(outH) - top), w, h};
+        dst = SDL_FRect{std::round(x), std::round(static_cast<float>(outH) - top), w, h};
+        return e;
+    }
+
+    void DrawText(const DrawCommand& cmd) {
+        SDL_FRect dst;
+        const TextTextureCache::Entry* e = PlaceText(cmd, dst);
+        if (!e) return;
         const SDL_Color c = ToSdl(cmd.color);
         SDL_SetTextureColorMod(e->texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(e->texture, c.a);
         SDL_RenderCopyF(renderer, e->texture, nullptr, &dst);
+    }
+
+    // A box around extents in SDL pixels, rounded outwards with a pixel to
+    // spare and cut to the screen; empty when it misses the screen.
+    SDL_Rect ScreenBox(float left, float right, float top, float bottom) const {
+        if (!(right >= left) || !(bottom >= top)) return SDL_Rect{0, 0, 0, 0};
+        const float fw = static_cast<float>(outW), fh = static_cast<float>(outH);
+        const int l = std::max(0, static_cast<int>(std::floor(std::clamp(left, -2.0f, fw + 2.0f))) - 1);
+        const int r = std::min(outW, static_cast<int>(std::ceil(std::clamp(right, -2.0f, fw + 2.0f))) + 1);
+        const int t = std::max(0, static_cast<int>(std::floor(std::clamp(top, -2.0f, fh + 2.0f))) - 1);
+        const int b = std::min(outH, static_cast<int>(std::ceil(std::clamp(bottom, -2.0f, fh + 2.0f))) + 1);
+        if (r <= l || b <= t) return SDL_Rect{0, 0, 0, 0};
+        return SDL_Rect{l, t, r - l, b - t};
+    }
+
+    // The box of triangle points (draw-list pixels, origin bottom-left).
+    SDL_Rect BoxOfPoints(float x0, float x1, float y0, float y1) const {
+        const float h = static_cast<float>(outH);
+        return ScreenBox(x0, x1, h - y1, h - y0);
+    }
+
+    // A command's clip rectangle in SDL pixels.
+    SDL_Rect ClipOf(const DrawCommand& c) const {
+        const long left = std::lround(c.clipRect.x), right = std::lround(c.clipRect.xMax());
+        const long top = outH - std::lround(c.clipRect.yMax()), bottom = outH - std::lround(c.clipRect.y);
+        if (right <= left || bottom <= top) return SDL_Rect{0, 0, 0, 0};
+        return SDL_Rect{static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                        static_cast<int>(bottom - top)};
+    }
+
+    // What each command from `first` on uses and can reach this frame.
+    void FindReach(const DrawList& list, size_t first) {
+        reach.assign(list.commands.size(), Reach{});
+        for (size_t i = first; i < list.commands.size(); ++i) {
+            const DrawCommand& c = list.commands[i];
+            Reach& r = reach[i];
+            if (c.kind == DrawCommand::Kind::Triangles) {
+                if (static_cast<size_t>(c.indexStart) + c.indexCount > list.indices.size()) {
+                    r.ok = false;
+                    continue;
+                }
+                if (c.indexCount == 0) continue;
+                const uint32_t* idx = list.indices.data() + c.indexStart;
+                uint32_t lo = UINT32_MAX, hi = 0;
+                for (uint32_t k = 0; k < c.indexCount; ++k) {
+                    lo = std::min(lo, idx[k]);
+                    hi = std::max(hi, idx[k] + 1);
+                }
+                if (hi > list.vertices.size()) {
+                    r.ok = false;
+                    continue;
+                }
+                r.lo = lo;
+                r.hi = hi;
+                float x0 = list.vertices[lo].pos.x, x1 = x0, y0 = list.vertices[lo].pos.y, y1 = y0;
+                for (uint32_t v = lo + 1; v < hi; ++v) {
+                    const Vector2 p = list.vertices[v].pos;
+                    x0 = std::min(x0, p.x);
+                    x1 = std::max(x1, p.x);
+                    y0 = std::min(y0, p.y);
+                    y1 = std::max(y1, p.y);
+                }
+                r.box = BoxOfPoints(x0, x1, y0, y1);
+            } else {
+                SDL_FRect dst;
+                if (PlaceText(c, dst)) r.box = ScreenBox(dst.x, dst.x + dst.w, dst.y, dst.y + dst.h);
+            }
+            if (c.clip && r.box.w > 0) {
+                const SDL_Rect cr = ClipOf(c);
+                if (!SDL_IntersectRect(&r.box, &cr, &r.box)) r.box = SDL_Rect{0, 0, 0, 0};
+            }
+        }
+    }
+
+    // Whether command i of the frame draws just what kept command `k` drew
+    // (wherever its vertices sit in the lists).
+    bool SameAs(const DrawList& list, size_t i, const KeptList& kl, const Kept& k) const {
+        const DrawCommand& a = list.commands[i];
+        const DrawCommand& b = k.cmd;
+        const Reach& r = reach[i];
+        if (!r.ok || a.kind != b.kind || a.clip != b.clip || (a.clip && !(a.clipRect == b.clipRect))) return false;
+        if (a.kind == DrawCommand::Kind::Triangles) {
+            if (a.sprite != b.sprite || a.indexCount != b.indexCount || r.hi - r.lo != k.vertexCount) return false;
+            const uint32_t* ia = list.indices.data() + a.indexStart;
+            const uint32_t* ib = kl.indices.data() + k.indexStart;
+            for (uint32_t n = 0; n < a.indexCount; ++n)
+                if (ia[n] - r.lo != ib[n]) return false;
+            return k.vertexCount == 0 || std::memcmp(list.vertices.data() + r.lo, kl.vertices.data() + k.vertexStart,
+                                                     k.vertexCount * sizeof(DrawVertex)) == 0;
+        }
+        const size_t len = a.text ? a.text->size() : 0;
+        return a.fontSize == b.fontSize && a.color == b.color && a.rect == b.rect && a.anchor == b.anchor &&
+               a.bold == b.bold && len == k.textLength &&
+               (len == 0 || std::memcmp(a.text->data(), kl.text.data() + k.textStart, len) == 0);
+    }
+
+    // Keeps copies of the commands from `first` on for which `pick` holds.
+    template <class Pick>
+    void Keep(const DrawList& list, size_t first, KeptList& kl, Pick pick) {
+        kl.Clear();
+        for (size_t i = first; i < list.commands.size(); ++i) {
+            if (!pick(i)) continue;
+            const DrawCommand& c = list.commands[i];
+            const Reach& r = reach[i];
+            Kept k;
+            k.cmd = c;
+            k.cmd.text = nullptr;
+            if (c.kind == DrawCommand::Kind::Triangles && r.ok) {
+                k.vertexStart = static_cast<uint32_t>(kl.vertices.size());
+                k.vertexCount = r.hi - r.lo;
+                kl.vertices.insert(kl.vertices.end(), list.vertices.begin() + r.lo, list.vertices.begin() + r.hi);
+                k.indexStart = static_cast<uint32_t>(kl.indices.size());
+                for (uint32_t n = 0; n < c.indexCount; ++n) kl.indices.push_back(list.indices[c.indexStart + n] - r.lo);
+            } else if (c.kind == DrawCommand::Kind::Text && c.text) {
+                k.textStart = static_cast<uint32_t>(kl.text.size());
+                k.textLength = static_cast<uint32_t>(c.text->size());
+                kl.text.insert(kl.text.end(), c.text->begin(), c.text->end());
+            }
+            kl.commands.push_back(k);
+        }
+    }
+
+    // Marks in `inUpper` the commands from `first` on that match kept ones
+    // from `from` on in their order, each looked for at most `ahead` places
+    // past the last one matched; returns where the matching ended in `kl`.
+    size_t Match(const DrawList& list, size_t first, const KeptList& kl, size_t ahead, size_t from = 0) {
+        inUpper.assign(list.commands.size(), 0);
+        size_t j = from;
+        for (size_t i = first; i < list.commands.size() && j < kl.commands.size(); ++i) {
+            for (size_t t = j; t < kl.commands.size() && t <= j + ahead; ++t) {
+                if (SameAs(list, i, kl, kl.commands[t])) {
+                    inUpper[i] = 1;
+                    j = t + 1;
+                    break;
+                }
+            }
+        }
+        return j;
+    }
+
+    // The patches the commands from `first` on that are not in the upper
+    // still picture touch: a box per triangle (per text), boxes that meet
+    // merged. False when they are too many or cover too much of the screen
+    // for mending them to pay.
+    bool FindPatches(const DrawList& list, size_t first) {
+        patches.clear();
+        const auto add = [this](SDL_Rect r) {
+            if (r.w <= 0 || r.h <= 0) return;
+            for (size_t j = 0; j < patches.size();) {
+                if (SDL_HasIntersection(&r, &patches[j])) {
+                    SDL_UnionRect(&r, &patches[j], &r);
+                    patches[j] = patches.back();
+                    patches.pop_back();
+                    j = 0;
+                } else {
+                    ++j;
+                }
+            }
+            patches.push_back(r);
+        };
+        for (size_t i = first; i < list.commands.size(); ++i) {
+            if (inUpper[i]) continue;
+            const DrawCommand& c = list.commands[i];
+            if (!reach[i].ok) return false;
+            if (c.kind == DrawCommand::Kind::Text || c.indexCount <= 6) {
+                add(reach[i].box);
+            } else {
+                const SDL_Rect clipBox = c.clip ? ClipOf(c) : SDL_Rect{0, 0, outW, outH};
+                const uint32_t* idx = list.indices.data() + c.indexStart;
+                for (uint32_t n = 0; n + 2 < c.indexCount; n += 3) {
+                    const Vector2 a = list.vertices[idx[n]].pos, b = list.vertices[idx[n + 1]].pos,
+                                  d = list.vertices[idx[n + 2]].pos;
+                    SDL_Rect r = BoxOfPoints(std::min({a.x, b.x, d.x}), std::max({a.x, b.x, d.x}),
+                                             std::min({a.y, b.y, d.y}), std::max({a.y, b.y, d.y}));
+                    if (c.clip && !SDL_IntersectRect(&r, &clipBox, &r)) continue;
+                    add(r);
+                    if (patches.size() > kMaxPatches) return false;
+                }
+            }
+            if (patches.size() > kMaxPatches) return false;
+        }
+        long area = 0;
+        for (const SDL_Rect& r : patches) area += static_cast<long>(r.w) * r.h;
+        return area * 3 <= static_cast<long>(outW) * outH;
+    }
+
+    // Draws the upper still picture: the still part with the commands marked
+    // in `inUpper` over it; false when it cannot be made.
+    bool BuildUpper(const DrawList& list, size_t first) {
+        SDL_Texture* target = nullptr;
+        if (!BeginScratch(outW, outH, target)) return false;
+        CopyStill(nullptr);
+        for (size_t i = first; i < list.commands.size(); ++i)
+            if (inUpper[i]) DrawCommands(list, i, i + 1);
+        if (!EndScratch(upper, outW, outH, target)) return false;
+        Keep(list, first, upperKept, [this](size_t i) { return inUpper[i] != 0; });
+        upperValid = true;
+        upperFirst = first;
+        upperOnStillDraw = stillDraws;
+        ++upperDraws;
+        return true;
+    }
+
+    // Copies the still picture onto the whole target (or one patch of it).
+    void CopyStill(const SDL_Rect* patch) {
+        SDL_RenderSetClipRect(renderer, patch);
+        clipOn = false;
+        clipDrawable = true;
+        SDL_RenderCopy(renderer, still, patch, patch);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    }
+
+    // The frame from the upper still picture, each patch mended.
+    void DrawFromUpper(const DrawList& list, size_t first) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_RenderCopy(renderer, upper, nullptr, nullptr);
+        for (const SDL_Rect& patch : patches) {
+            CopyStill(&patch);
+            for (size_t i = first; i < list.commands.size(); ++i) {
+                const DrawCommand& c = list.commands[i];
+                SDL_Rect r;
+                if (!SDL_IntersectRect(&patch, &reach[i].box, &r)) continue;
+                if (c.clip) {
+                    const SDL_Rect cr = ClipOf(c);
+                    if (!SDL_IntersectRect(&patch, &cr, &r)) continue;
+                    SDL_RenderSetClipRect(renderer, &r);
+                } else {
+                    SDL_RenderSetClipRect(renderer, &patch);
+                }
+                if (c.kind == DrawCommand::Kind::Text) {
+                    DrawText(c);
+                    continue;
+                }
+                // Only the triangles reaching into the patch.
+                const uint32_t* idx = list.indices.data() + c.indexStart;
+                patchIndices.clear();
+                for (uint32_t n = 0; n + 2 < c.indexCount; n += 3) {
+                    const Vector2 a = list.vertices[idx[n]].pos, b = list.vertices[idx[n + 1]].pos,
+                                  d = list.vertices[idx[n + 2]].pos;
+                    const SDL_Rect t = BoxOfPoints(std::min({a.x, b.x, d.x}), std::max({a.x, b.x, d.x}),
+                                                   std::min({a.y, b.y, d.y}), std::max({a.y, b.y, d.y}));
+                    if (!SDL_HasIntersection(&t, &patch)) continue;
+                    patchIndices.insert(patchIndices.end(), idx + n, idx + n + 3);
+                }
+                if (!patchIndices.empty())
+                    DrawTriangles(list, c, patchIndices.data(), static_cast<uint32_t>(patchIndices.size()));
+            }
+        }
+        SDL_RenderSetClipRect(renderer, nullptr);
+        clipOn = false;
+        clipDrawable = true;
+    }
+
+    // Draws the frame from the upper still picture when it holds (or can be
+    // drawn anew now); false when the commands from `first` on must be drawn
+    // directly.
+    bool DrawWithUpper(const DrawList& list, size_t first) {
+        upperUsed = 0;
+        FindReach(list, 0);
+        if (first == 0) {
+            upperValid = false;
+            Keep(list, 0, before, [](size_t) { return true; });
+            return false;
+        }
+        bool use = upperValid && upperFirst == first && upperOnStillDraw == stillDraws &&
+                   Match(list, first, upperKept, 0) == upperKept.commands.size() && FindPatches(list, first);
+        if (!use) {
+            upperValid = false;
+            Match(list, first, before, kMatchAhead, first);
+            const size_t held = static_cast<size_t>(std::count(inUpper.begin(), inUpper.end(), uint8_t{1}));
+            use = held >= kMinUpperCommands && FindPatches(list, first) && BuildUpper(list, first);
+        }
+        Keep(list, 0, before, [](size_t) { return true; });
+        if (!use) return false;
+        upperUsed = static_cast<size_t>(std::count(inUpper.begin(), inUpper.end(), uint8_t{1}));
+        DrawFromUpper(list, first);
+        return true;
     }
 };
 
@@ -281,6 +667,7 @@ void DrawListRenderer::Draw(const DrawList& list, const Color& clear) {
     Impl& m = *impl_;
     int w = 0;
     SDL_GetRendererOutputSize(m.renderer, &w, &m.outH);
+    m.outW = w;
 
     const float h = static_cast<float>(m.outH);
     m.verts.resize(list.vertices.size());
@@ -303,18 +690,16 @@ void DrawListRenderer::Draw(const DrawList& list, const Color& clear) {
         if (indicesOf(same) >= Impl::kMinStillIndices && !m.BuildStill(list, same, w, m.outH, clear))
             m.stillCommands = 0;
     }
-    size_t first = 0;
     if (m.stillCommands > 0) {
-        SDL_RenderSetClipRect(m.renderer, nullptr);
-        m.clipOn = false;
-        m.clipDrawable = true;
-        SDL_RenderCopy(m.renderer, m.still, nullptr, nullptr);
-        SDL_SetRenderDrawBlendMode(m.renderer, SDL_BLENDMODE_BLEND);
-        first = m.stillCommands;
+        if (!m.DrawWithUpper(list, m.stillCommands)) {
+            m.CopyStill(nullptr);
+            m.DrawCommands(list, m.stillCommands, list.commands.size());
+        }
     } else {
+        m.DrawWithUpper(list, 0);
         m.ClearTarget(clear);
+        m.DrawCommands(list, 0, list.commands.size());
     }
-    m.DrawCommands(list, first, list.commands.size());
     SDL_RenderSetClipRect(m.renderer, nullptr);
     m.clipOn = false;
     m.text.EndFrame();
@@ -325,5 +710,8 @@ uint64_t DrawListRenderer::textRenderCount() const { return impl_->text.renderCo
 size_t DrawListRenderer::cachedSpriteCount() const { return impl_->sprites.size(); }
 size_t DrawListRenderer::stillCommandCount() const { return impl_->stillCommands; }
 uint64_t DrawListRenderer::stillDrawCount() const { return impl_->stillDraws; }
+size_t DrawListRenderer::upperCommandCount() const { return impl_->upperUsed; }
+uint64_t DrawListRenderer::upperDrawCount() const { return impl_->upperDraws; }
+size_t DrawListRenderer::patchCount() const { return impl_->upperUsed > 0 ? impl_->patches.size() : 0; }
 
 }  // namespace engine

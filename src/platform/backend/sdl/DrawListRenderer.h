@@ -37,6 +37,14 @@ public:
     size_t stillCommandCount() const;
     // Times the still picture was drawn (anew) so far.
     uint64_t stillDrawCount() const;
+    // Commands above the still picture that stayed the same (the scenery
+    // over the plane shadows, labels, the screen's bars and buttons) copied
+    // from the upper still picture in the last frame; 0 when none were.
+    size_t upperCommandCount() const;
+    // Times the upper still picture was drawn (anew) so far.
+    uint64_t upperDrawCount() const;
+    // Patches of the last frame mended over the upper still picture.
+    size_t patchCount() const;
 
 private:
     struct Impl;

@@ -71,8 +71,21 @@ void RasterTarget::Rasterise(const DrawList& list, const Color& clear) {
     SDL_RenderReadPixels(sdl_->renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
 }
 
+std::vector<uint32_t> RasterTarget::Pixels() const {
+    if (!ok_) return {};
+    std::vector<uint32_t> px(static_cast<size_t>(width_) * static_cast<size_t>(height_));
+    if (SDL_RenderReadPixels(sdl_->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, px.data(), width_ * 4) != 0) return {};
+    return px;
+}
+
 size_t RasterTarget::stillCommands() const { return ok_ ? sdl_->drawer->stillCommandCount() : 0; }
 
 uint64_t RasterTarget::stillDraws() const { return ok_ ? sdl_->drawer->stillDrawCount() : 0; }
+
+size_t RasterTarget::upperCommands() const { return ok_ ? sdl_->drawer->upperCommandCount() : 0; }
+
+uint64_t RasterTarget::upperDraws() const { return ok_ ? sdl_->drawer->upperDrawCount() : 0; }
+
+size_t RasterTarget::patches() const { return ok_ ? sdl_->drawer->patchCount() : 0; }
 
 }  // namespace engine

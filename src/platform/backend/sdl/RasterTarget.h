@@ -6,8 +6,10 @@
 // frame (a GL driver such as llvmpipe only queues work until then).
 // Benchmarks use it; it needs a display (or SDL_VIDEODRIVER).
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/math/Color.h"
 #include "platform/render/DrawList.h"
@@ -27,10 +29,19 @@ public:
     const std::string& name() const { return name_; }
 
     void Rasterise(const DrawList& list, const Color& clear);
+    // The whole target as it stands, row by row from the top, ARGB8888
+    // (empty when it cannot be read).
+    std::vector<uint32_t> Pixels() const;
     // Leading commands of the last frame copied from the still picture.
     size_t stillCommands() const;
     // Times the still picture was drawn anew so far.
     uint64_t stillDraws() const;
+    // Commands of the last frame copied from the upper still picture (what
+    // stayed the same above the still part), and the times it was drawn anew.
+    size_t upperCommands() const;
+    uint64_t upperDraws() const;
+    // Patches mended over the upper still picture in the last frame.
+    size_t patches() const;
 
 private:
     struct Sdl;
