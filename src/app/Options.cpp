@@ -39,6 +39,7 @@ std::string UsageText() {
            "  --frames N          (window) close after N frames\n"
            "  --seconds S         (headless, no script) stop after S seconds of game time\n"
            "  --verbose           (headless) also print the log to standard error\n"
+           "  --frame-stats       (window) log the frame rate and render times every 5 seconds\n"
            "  --help              this text\n";
 }
 
@@ -189,6 +190,8 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             o.frames = f;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--frame-stats") {
+            o.frameStats = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else {

@@ -17,6 +17,7 @@ struct Options {
     int width = 540;
     int height = 960;
     bool verbose = false;      // headless: echo the log to standard error
+    bool frameStats = false;   // window: log the frame rate and render times every 5 s
     long frames = 0;           // window: stop after this many frames (0 = until closed)
     double seconds = 0.0;      // headless without a script: stop after this much game time (0 = until killed)
     bool help = false;

@@ -86,6 +86,7 @@ int RunWindow(GameHost& host, const Options& o) {
     wo.fps = o.fps;
     wo.screenshotDir = host.DataDir();
     wo.maxFrames = o.frames;
+    wo.frameStats = o.frameStats;
     if (!host.Store().SaveProblem().empty()) wo.title += " - progress is not being saved";
     engine::WindowCallbacks cb;
     cb.beforeStep = [&host] {

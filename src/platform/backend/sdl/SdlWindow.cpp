@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include "platform/backend/sdl/DrawListRenderer.h"
 #include "platform/backend/sdl/PngFile.h"
@@ -95,6 +96,58 @@ bool SaveShot(SDL_Renderer* renderer, const std::string& path) {
     return false;
 }
 
+// The frame rate and render times the window logs with --frame-stats: each
+// frame's draw list, drawing and present times, summed up every 5 s. Its
+// storage is kept, so a frame adds nothing to the heap.
+class FrameStats {
+public:
+    FrameStats() {
+        for (auto& p : parts_) p.reserve(kMaxFrames);
+        total_.reserve(kMaxFrames);
+    }
+
+    // Times in performance-counter ticks.
+    void Add(uint64_t start, uint64_t listDone, uint64_t drawDone, uint64_t presentStart, uint64_t presented,
+             uint64_t freq) {
+        const auto ms = [freq](uint64_t a, uint64_t b) {
+            return static_cast<float>(static_cast<double>(b - a) * 1000.0 / static_cast<double>(freq));
+        };
+        if (periodStart_ == 0) periodStart_ = start;
+        if (total_.size() < kMaxFrames) {
+            parts_[0].push_back(ms(start, listDone));
+            parts_[1].push_back(ms(listDone, drawDone));
+            parts_[2].push_back(ms(presentStart, presented));
+            total_.push_back(ms(start, drawDone) + ms(presentStart, presented));
+        }
+        ++frames_;
+        const double seconds = static_cast<double>(presented - periodStart_) / static_cast<double>(freq);
+        if (seconds < kPeriodSeconds) return;
+        const float slowest = *std::max_element(total_.begin(), total_.end());
+        const float render = Median(total_);
+        Log::Info(fmt::format("Frame stats: {:.1f} fps over {:.1f} s, render median {:.2f} ms (draw list {:.2f}, "
+                              "drawing {:.2f}, present {:.2f}), slowest {:.2f} ms",
+                              static_cast<double>(frames_) / seconds, seconds, render, Median(parts_[0]),
+                              Median(parts_[1]), Median(parts_[2]), slowest));
+        for (auto& p : parts_) p.clear();
+        total_.clear();
+        frames_ = 0;
+        periodStart_ = presented;
+    }
+
+private:
+    static constexpr size_t kMaxFrames = 8192;
+    static constexpr double kPeriodSeconds = 5.0;
+    static float Median(std::vector<float>& v) {
+        if (v.empty()) return 0.0f;
+        std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    }
+    std::vector<float> parts_[3];
+    std::vector<float> total_;
+    long frames_ = 0;
+    uint64_t periodStart_ = 0;
+};
+
 // The open window, its renderer and the per-frame state of the event pump.
 class SdlWindow {
 public:
@@ -136,6 +189,8 @@ public:
         const uint64_t period = opt.fps > 0 ? freq / static_cast<uint64_t>(opt.fps) : 0;
         const float nominalDt = opt.fps > 0 ? 1.0f / static_cast<float>(opt.fps) : 1.0f / 60.0f;
         DrawList list;
+        std::unique_ptr<FrameStats> stats;
+        if (opt.frameStats) stats = std::make_unique<FrameStats>();
         Engine& engine = Engine::Get();
         if (cb.onStart) cb.onStart();
 
@@ -153,8 +208,11 @@ public:
             if (!PumpEvents(cb)) break;
             if (cb.beforeStep) cb.beforeStep();
             engine.Step(dt);
+            const uint64_t renderStart = SDL_GetPerformanceCounter();
             engine.Render(list);
+            const uint64_t listDone = SDL_GetPerformanceCounter();
             drawer_->Draw(list, opt.clearColor);
+            const uint64_t drawDone = SDL_GetPerformanceCounter();
 
             // Screenshots read the frame back before present, while it is still whole.
             if (cb.wantScreenshot) {
@@ -167,7 +225,10 @@ public:
                 const bool saved = SaveShot(renderer_, shot);
                 if (cb.onScreenshotSaved) cb.onScreenshotSaved(shot, saved);
             }
+            const uint64_t presentStart = SDL_GetPerformanceCounter();
             SDL_RenderPresent(renderer_);
+            if (stats)
+                stats->Add(renderStart, listDone, drawDone, presentStart, SDL_GetPerformanceCounter(), freq);
             if (cb.afterFrame) cb.afterFrame();
 
             ++frames;

@@ -19,6 +19,9 @@ struct WindowOptions {
     std::string fontPath;       // empty = Resources::FontPath()
     Color clearColor = Color::Black();
     long maxFrames = 0;         // stop after this many frames (tools, tests); 0 = until quit
+    // Every 5 s, log the frames per second and the median render time of a
+    // frame (draw list + drawing + present) with its parts.
+    bool frameStats = false;
 };
 
 // Every member may be left empty.
