@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/GridLayoutGroup.h"
 #include "platform/ui/Image.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/RectTransform.h"
 #include "progression/CEOInfo.h"
 #include "progression/CEOMgr.h"
@@ -110,6 +111,12 @@ void CEOPanelProxy::Refresh() {
 void CEOPanelProxy::FitAbove(const engine::RectTransform* keepClear) {
     m_keepClear = keepClear;
     if (!rectTr || !gridLayout || !keepClear) return;
+    // The layout only moves when the screen changes shape or the strip's length changes.
+    const engine::SafeInsets& in = engine::Screen::safeInsets;
+    const float shape[] = {static_cast<float>(engine::Screen::width), static_cast<float>(engine::Screen::height),
+                           in.top, in.bottom, in.left, in.right, static_cast<float>(ceoCount)};
+    if (m_fitFor[0] >= 0.0f && std::equal(std::begin(shape), std::end(shape), std::begin(m_fitFor))) return;
+    std::copy(std::begin(shape), std::end(shape), std::begin(m_fitFor));
     const int cells = ceoCount + 1;
     const float rowH = gridLayout->cellSize.y + gridLayout->spacing.y;
     const engine::UiSpace sp = rectTr->ComputeSpace();

@@ -69,4 +69,6 @@ private:
     const engine::RectTransform* m_keepClear = nullptr;
     int m_rows = 0;  // rows and columns of the strip as laid out now
     int m_cols = 0;
+    // The screen (size, safe insets) and CEO count the strip was last fitted to.
+    float m_fitFor[7] = {-1.0f, 0, 0, 0, 0, 0, 0};
 };

@@ -112,6 +112,7 @@ protected:
     static void Frames(int n) { ASSERT_EQ(runner->RunText(fmt::format("frames {}", n), "frames"), 0) << err->str(); }
 
     static void SetShape(const Shape& s) {
+        ASSERT_FALSE(host->HasQuit());
         Screen::width = s.width;
         Screen::height = s.height;
         Screen::safeInsets = s.insets;
