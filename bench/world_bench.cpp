@@ -301,44 +301,71 @@ std::string ShowWholeMap(const std::function<void()>& frame, const std::vector<s
 // (the window's frame without the backend's rasterising); with `raster` (an
 // SDL render driver name, empty for SDL's default), the draw list is also
 // turned into pixels on an off-screen target of that renderer.
-void RunFullWorld(benchmark::State& state, bool draw, const char* raster = nullptr, Layout layout = Layout::Chain,
-                  int routedAreas = -1) {
-    bench::ForgetPreviousGame();
-    char tmpl[] = "/tmp/ar-world-bench-XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
-    std::string error;
-    const auto areas = ReadAirportPoints(error);
-    if (areas.empty()) {
-        state.SkipWithError(error.c_str());
-        std::filesystem::remove_all(dir);
-        return;
+// A full world written into a fresh folder and booted headless, held on the
+// heap; it quits the game and removes the folder when it goes.
+struct BootedWorld {
+    std::string dir;
+    std::vector<std::vector<Vector3>> areas;
+    int routes = 0;
+    std::unique_ptr<GameHost> host;
+
+    BootedWorld() = default;
+    BootedWorld(const BootedWorld&) = delete;
+    BootedWorld& operator=(const BootedWorld&) = delete;
+    ~BootedWorld() {
+        if (host) host->Quit();
+        host.reset();
+        if (!dir.empty()) std::filesystem::remove_all(dir);
     }
-    const int routes = PrepareFullWorld(dir, areas, layout, routedAreas);
+};
+
+// Prepares the world of `layout` (routes in the first `routedAreas` areas,
+// all when negative) and boots it; null, with the benchmark skipped, when
+// that fails.
+std::unique_ptr<BootedWorld> BootWorld(benchmark::State& state, Layout layout, int routedAreas = -1) {
+    bench::ForgetPreviousGame();
+    auto world = std::make_unique<BootedWorld>();
+    char tmpl[] = "/tmp/ar-world-bench-XXXXXX";
+    world->dir = mkdtemp(tmpl);
+    std::string error;
+    world->areas = ReadAirportPoints(error);
+    if (world->areas.empty()) {
+        state.SkipWithError(error.c_str());
+        return nullptr;
+    }
+    world->routes = PrepareFullWorld(world->dir, world->areas, layout, routedAreas);
     // The same world also written into a folder the game can be started on
     // (bench/prepare_full_world.sh), when asked for.
     if (const char* keep = std::getenv("AIRROUTES_BENCH_WORLD_DIR"); keep && *keep) {
         std::filesystem::create_directories(keep);
-        PrepareFullWorld(keep, areas, layout, routedAreas);
+        PrepareFullWorld(keep, world->areas, layout, routedAreas);
     }
-
     Options o;
     o.headless = true;
-    o.dataDir = dir;
+    o.dataDir = world->dir;
     o.seed = 1;
-    GameHost host(o);
-    if (!host.Boot(error)) {
+    world->host = std::make_unique<GameHost>(o);
+    if (!world->host->Boot(error)) {
         state.SkipWithError(error.c_str());
-        std::filesystem::remove_all(dir);
-        return;
+        return nullptr;
     }
+    return world;
+}
+
+void RunFullWorld(benchmark::State& state, bool draw, const char* raster = nullptr, Layout layout = Layout::Chain,
+                  int routedAreas = -1) {
+    const auto world = BootWorld(state, layout, routedAreas);
+    if (!world) return;
+    GameHost& host = *world->host;
+    const auto& areas = world->areas;
+    const int routes = world->routes;
+    std::string error;
     static engine::DrawList drawList;
     std::unique_ptr<engine::RasterTarget> rasteriser;
     if (raster) {
         rasteriser = std::make_unique<engine::RasterTarget>(raster, engine::Screen::width, engine::Screen::height);
         if (!rasteriser->ok()) {
             state.SkipWithError(rasteriser->error().c_str());
-            host.Quit();
-            std::filesystem::remove_all(dir);
             return;
         }
         state.SetLabel(rasteriser->name());
@@ -381,8 +408,6 @@ void RunFullWorld(benchmark::State& state, bool draw, const char* raster = nullp
     if (error.empty() && draw) error = ShowWholeMap(frame, areas);
     if (!error.empty()) {
         state.SkipWithError(error.c_str());
-        host.Quit();
-        std::filesystem::remove_all(dir);
         return;
     }
 
@@ -451,34 +476,16 @@ void RunFullWorld(benchmark::State& state, bool draw, const char* raster = nullp
         std::nth_element(renderTimes.begin(), renderTimes.begin() + renderTimes.size() / 2, renderTimes.end());
         state.counters["render_us_median"] = renderTimes[renderTimes.size() / 2];
     }
-    host.Quit();
-    std::filesystem::remove_all(dir);
 }
 
 // After the warm-up, plays on to the end of the first minute, then ten
 // minutes in one timed iteration.
 void RunTenMinutes(benchmark::State& state) {
-    bench::ForgetPreviousGame();
-    char tmpl[] = "/tmp/ar-world-bench-XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
+    const auto world = BootWorld(state, Layout::ChainCrossing);
+    if (!world) return;
+    GameHost& host = *world->host;
+    const int routes = world->routes;
     std::string error;
-    const auto areas = ReadAirportPoints(error);
-    if (areas.empty()) {
-        state.SkipWithError(error.c_str());
-        std::filesystem::remove_all(dir);
-        return;
-    }
-    const int routes = PrepareFullWorld(dir, areas, Layout::ChainCrossing);
-    Options o;
-    o.headless = true;
-    o.dataDir = dir;
-    o.seed = 1;
-    GameHost host(o);
-    if (!host.Boot(error)) {
-        state.SkipWithError(error.c_str());
-        std::filesystem::remove_all(dir);
-        return;
-    }
     const auto frame = [&host] {
         host.Frame(kDt);
         engine::Input::BeginFrame();
@@ -489,8 +496,6 @@ void RunTenMinutes(benchmark::State& state) {
     if (CountRoutes() != routes) {
         error = fmt::format("the world has {} routes, {} were saved", CountRoutes(), routes);
         state.SkipWithError(error.c_str());
-        host.Quit();
-        std::filesystem::remove_all(dir);
         return;
     }
     std::vector<const PlaneProxy*> planes(static_cast<size_t>(routes), nullptr);
@@ -522,8 +527,6 @@ void RunTenMinutes(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
     state.counters["allocating_frames"] = static_cast<double>(allocatingFrames) / frames;
     state.counters["most_allocs_in_a_frame"] = static_cast<double>(mostInAFrame);
-    host.Quit();
-    std::filesystem::remove_all(dir);
 }
 
 // Planes in the air now, over every route.
@@ -543,27 +546,11 @@ int CountPlanesInAir() {
 // air holds. us_per_plane between the sizes of one run says whether the
 // cost grows faster than the planes.
 void RunManyPlanes(benchmark::State& state, int planes, bool crossing) {
-    bench::ForgetPreviousGame();
-    char tmpl[] = "/tmp/ar-world-bench-XXXXXX";
-    const std::string dir = mkdtemp(tmpl);
+    const auto world = BootWorld(state, crossing ? Layout::AllPairs : Layout::Chain);
+    if (!world) return;
+    GameHost& host = *world->host;
+    const int routes = world->routes;
     std::string error;
-    const auto areas = ReadAirportPoints(error);
-    if (areas.empty()) {
-        state.SkipWithError(error.c_str());
-        std::filesystem::remove_all(dir);
-        return;
-    }
-    const int routes = PrepareFullWorld(dir, areas, crossing ? Layout::AllPairs : Layout::Chain);
-    Options o;
-    o.headless = true;
-    o.dataDir = dir;
-    o.seed = 1;
-    GameHost host(o);
-    if (!host.Boot(error)) {
-        state.SkipWithError(error.c_str());
-        std::filesystem::remove_all(dir);
-        return;
-    }
     const auto frame = [&host] {
         host.Frame(kDt);
         engine::Input::BeginFrame();
@@ -576,8 +563,6 @@ void RunManyPlanes(benchmark::State& state, int planes, bool crossing) {
     if (static_cast<int>(lines.size()) != routes || lines.empty()) {
         error = fmt::format("the world has {} routes, {} were saved", lines.size(), routes);
         state.SkipWithError(error.c_str());
-        host.Quit();
-        std::filesystem::remove_all(dir);
         return;
     }
     const int extras = std::max(0, planes - CountPlanesInAir());
@@ -588,8 +573,9 @@ void RunManyPlanes(benchmark::State& state, int planes, bool crossing) {
         const size_t span = line->points.size() - 1;
         line->LaunchExtraPlane(slot % 2 == 0, static_cast<size_t>(slot + 1) * span / static_cast<size_t>(perRoute + 1));
     }
-    // Pools and effects grown to their steady size.
-    for (int i = 0; i < static_cast<int>(5.0f / kDt); ++i) frame();
+    // Pools and effects grown to their steady size: a crash's skull stays
+    // over ten seconds.
+    for (int i = 0; i < static_cast<int>(15.0f / kDt); ++i) frame();
 
     const ObjectPool& pool = ObjectPool::Instance();
     long frames = 0, allocs = 0, crashes = 0;
@@ -617,8 +603,6 @@ void RunManyPlanes(benchmark::State& state, int planes, bool crossing) {
     // of one route included) and pairs tested.
     state.counters["overlapping_pairs"] = static_cast<double>(engine::Physics::LastContactStats().overlappingPairs);
     state.counters["candidate_tests"] = static_cast<double>(engine::Physics::LastContactStats().candidateTests);
-    host.Quit();
-    std::filesystem::remove_all(dir);
 }
 
 void BM_FullWorldFrame(benchmark::State& state) { RunFullWorld(state, false); }

@@ -124,6 +124,7 @@ std::string DumpText(std::string_view s) {
 GameHost::GameHost(const Options& options) : options_(options) {}
 
 GameHost::~GameHost() {
+    if (commitSystem_) Engine::Get().RemoveSystem(commitSystem_);
     Send::SetObserver(nullptr);
     // The scene's windows and views go first, while the managers they listen
     // to are still there (those leave at exit, newest first); what they save
@@ -182,7 +183,9 @@ bool GameHost::Boot(std::string& error) {
     RegisterCameraDump();
 
     // Every frame's writes reach the disk in one transaction at its end.
-    Engine::Get().AddSystem(engine::FramePhase::EndOfFrame, 100, [this] {
+    // Removed with the host: a host freed while the engine lives on (a second
+    // run in the same process) must not leave its commit behind.
+    commitSystem_ = Engine::Get().AddSystem(engine::FramePhase::EndOfFrame, 100, [this] {
         store_->Commit();
         ShowSaveProblem();
         // A word from the start of this run, once its windows are up.

@@ -3,6 +3,7 @@
 // up; the first scene built; then frames, focus changes, quit, the state dump
 // and screenshots.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -69,6 +70,8 @@ private:
     double saveProblemShown_ = -1.0;
     std::string tipAtStart_;  // shown once the run's first frames are up
     engine::Ref<Launch> launch_;
+    // The engine's end-of-frame commit of this run's store (0 before Boot).
+    uint64_t commitSystem_ = 0;
 };
 
 // Resolves the data folder (the given one or the platform's) and creates it

@@ -14,11 +14,17 @@ Engine& Engine::Get() {
 
 Engine::Engine() : scene_(std::make_unique<Scene>()) {}
 
-void Engine::AddSystem(FramePhase phase, int order, std::function<void()> fn) {
-    systems_.push_back({phase, order, std::move(fn)});
+Engine::SystemId Engine::AddSystem(FramePhase phase, int order, std::function<void()> fn) {
+    const SystemId id = nextSystemId_++;
+    systems_.push_back({phase, order, std::move(fn), id});
     std::stable_sort(systems_.begin(), systems_.end(), [](const System& a, const System& b) {
         return a.phase != b.phase ? a.phase < b.phase : a.order < b.order;
     });
+    return id;
+}
+
+void Engine::RemoveSystem(SystemId id) {
+    std::erase_if(systems_, [id](const System& s) { return s.id == id; });
 }
 
 void Engine::AddRenderPass(int order, std::function<void(DrawList&)> fn) {

@@ -11,6 +11,8 @@
 // Rendering is separate: Render() runs the render passes in order into a
 // DrawList that the backend draws.
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,8 +34,13 @@ public:
     void Render(DrawList& out);
 
     // Systems run every frame in their phase, lower order first. Registration
-    // happens once per module; Reset() does not remove them.
-    void AddSystem(FramePhase phase, int order, std::function<void()> fn);
+    // happens once per module; Reset() does not remove them. A system that
+    // belongs to an object (a game run's commit) is removed with the id
+    // returned here when the object goes; never from inside a system.
+    using SystemId = uint64_t;
+    SystemId AddSystem(FramePhase phase, int order, std::function<void()> fn);
+    void RemoveSystem(SystemId id);
+    size_t SystemCount() const { return systems_.size(); }
     // Render passes fill the frame's draw list, lower order first (world, then canvases).
     void AddRenderPass(int order, std::function<void(DrawList&)> fn);
     // Called by Reset() so modules can drop their per-run state.
@@ -51,6 +58,7 @@ private:
         FramePhase phase;
         int order;
         std::function<void()> fn;
+        SystemId id;
     };
     struct Pass {
         int order;
@@ -59,6 +67,7 @@ private:
     void RunPhase(FramePhase p);
     std::unique_ptr<Scene> scene_;
     std::vector<System> systems_;
+    SystemId nextSystemId_ = 1;
     std::vector<Pass> passes_;
     std::vector<std::function<void()>> resetHooks_;
 };
