@@ -165,13 +165,14 @@ private:
     static double Cash() { return CurrencyMgr::Instance().Gold(); }
 
     struct Buy {
-        enum Kind { Area, Airport, Upgrade } kind = Upgrade;
+        enum Kind { Area, Airport, Upgrade, Prestige } kind = Upgrade;
         int index = 0;  // area index or airport number
         double cost = 0;
         double payback = std::numeric_limits<double>::infinity();  // seconds
     };
     // Everything there is to buy at any price right now (areas only once the
-    // level allows them).
+    // level allows them, the prestige reset of an airport at the top level
+    // while its advert can be watched).
     std::vector<Buy> Offers() const;
     // Seconds of routes' income per second that one level more of this airport adds.
     static double UpgradeGainPerSecond(const AirportInfo& airport);
@@ -189,7 +190,7 @@ private:
     void TakeFlyingBonus();
     void TakeWheel();
     void TakeOffline();
-    bool TakePrestige();
+    bool TakePrestige(const std::vector<Buy>& offers);
     void CloseStrayWindows();
     bool Spend(const Buy& buy);
 
@@ -254,6 +255,8 @@ std::vector<Bot::Buy> Bot::Offers() const {
                 if (gain > 0) b.payback = b.cost / gain;
                 out.push_back(b);
             }
+            if (a->State() == UnlockState::Unlock && a->IsMax() && !a->IsPrestigeMax() && AdvertReady())
+                out.push_back({Buy::Prestige, a->airportIndex, 0});
         }
     }
     return out;
@@ -265,6 +268,7 @@ bool Bot::Spend(const Buy& buy) {
         case Buy::Area: ActUnlockArea(buy.index); break;
         case Buy::Airport: ActUnlockAirport(buy.index); break;
         case Buy::Upgrade: ActUpgradeAirport(buy.index); break;
+        case Buy::Prestige: return ActPrestigeAirport(buy.index);
     }
     return true;
 }
@@ -281,9 +285,11 @@ bool Bot::TakeBuy() {
         waitStart_ = -1;
     }
     if (strategy_ == Strategy::Greedy) {
-        const auto cheapest = std::min_element(offers.begin(), offers.end(),
-                                               [](const Buy& a, const Buy& b) { return a.cost < b.cost; });
-        return Spend(*cheapest);
+        const Buy* cheapest = nullptr;
+        for (const Buy& b : offers)
+            if (b.kind != Buy::Prestige && (!cheapest || b.cost < cheapest->cost)) cheapest = &b;
+        if (cheapest && Spend(*cheapest)) return true;
+        return TakePrestige(offers);
     }
     // The next area, then the next airport, whenever affordable.
     for (Buy::Kind kind : {Buy::Area, Buy::Airport})
@@ -293,7 +299,26 @@ bool Bot::TakeBuy() {
     const Buy* best = nullptr;
     for (const Buy& b : offers)
         if (b.kind == Buy::Upgrade && std::isfinite(b.payback) && (!best || b.payback < best->payback)) best = &b;
-    return best && Spend(*best);
+    if (best && Spend(*best)) return true;
+    return TakePrestige(offers);
+}
+
+bool Bot::TakePrestige(const std::vector<Buy>& offers) {
+    // Nothing else affordable and an airport at the top level: its reset
+    // (behind an advert) starts it again at level 1 with doubled gains. The
+    // airport that earns least is reset, so the least income is lost.
+    const Buy* pick = nullptr;
+    double pickGain = 0;
+    for (const Buy& b : offers) {
+        if (b.kind != Buy::Prestige) continue;
+        const AirportInfo* a = WorldMgr::Instance().GetAirportByIndex(b.index);
+        const double gain = a ? a->GetUnboostedGain() : 0;
+        if (!pick || gain < pickGain) {
+            pick = &b;
+            pickGain = gain;
+        }
+    }
+    return pick && Spend(*pick);
 }
 
 Vector3 Bot::OnMap(XZ p, float fallbackY) {
@@ -486,21 +511,6 @@ void Bot::TakeOffline() {
         window->btnAD->Click();
 }
 
-bool Bot::TakePrestige() {
-    // The reset (behind an advert) once every level is bought and the next
-    // area waits for the player level: the only buy left.
-    for (AreaInfo* area : Areas()) {
-        if (area->State() != UnlockState::Unlock) continue;
-        for (const auto& a : area->AirportList())
-            if (a->State() == UnlockState::Unlock && a->IsMax() && !a->IsPrestigeMax()) {
-                if (AdvertReady())
-                    return ActPrestigeAirport(a->airportIndex);
-                return false;
-            }
-    }
-    return false;
-}
-
 void Bot::CloseStrayWindows() {
     // The rating prompt and the like: the player closes them.
     for (const char* name : {"RateWindow", "SignWindow", "ShopWindow", "SpinWindow", "CEOUpgradeWindow", "MissionWindow",
@@ -534,7 +544,6 @@ void Bot::Think() {
     // A few buys a look, as fast as a player taps.
     for (int i = 0; i < 5 && TakeBuy(); ++i) {
     }
-    if (strategy_ == Strategy::Active && Offers().empty()) TakePrestige();
     DrawRoutes();
 }
 
@@ -564,6 +573,10 @@ void Bot::Watch() {
         for (const auto& a : area->AirportList()) allTop = allTop && a->State() == UnlockState::Unlock && a->IsMax();
     }
     if (allTop && !result_.allAirportsTop) result_.allAirportsTop = now;
+    int stages = 0;
+    for (AreaInfo* area : Areas())
+        for (const auto& a : area->AirportList()) stages += a->PrestigeLv();
+    result_.prestiges = stages;
 }
 
 void Bot::Sample(std::ofstream& csv) {
@@ -678,7 +691,8 @@ bool WriteMilestones(const std::string& path, const BalanceOptions& o, const Bal
         md << "\n";
     }
     md << fmt::format("Adverts watched: {} rewarded, {} interstitial.\n\n", r.advertsWatched, r.interstitials);
-    md << fmt::format("Routes drawn: {}; tracks turned red by a crash: {}.\n\n", r.routes, r.redTracks);
+    md << fmt::format("Routes drawn: {}; tracks turned red by a crash: {}; prestige resets taken: {}.\n\n", r.routes,
+                      r.redTracks, r.prestiges);
     md << "Curve: " << r.curveNote << "\n";
     return static_cast<bool>(md);
 }
@@ -698,6 +712,9 @@ bool WriteMilestonesJson(const std::string& path, const BalanceOptions& o, const
     j["advertsWatched"] = r.advertsWatched;
     j["routes"] = r.routes;
     j["redTracks"] = r.redTracks;
+    j["prestiges"] = r.prestiges;
+    j["waits"] = nlohmann::json::array();
+    for (const auto& w : r.waits) j["waits"].push_back({w.start, w.length});
     j["playedSeconds"] = r.playedSeconds;
     std::ofstream out(path);
     out << j.dump(2) << "\n";

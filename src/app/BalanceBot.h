@@ -55,6 +55,7 @@ struct BalanceResult {
     int interstitials = 0;
     int routes = 0;
     int redTracks = 0;                    // a track turning red: a crash (both routes of it turn red)
+    int prestiges = 0;                    // prestige stages the airports hold at the end
     double playedSeconds = 0.0;           // wall-clock seconds covered
     double gameSeconds = 0.0;             // of which the world ran
     std::string curveNote;                // how curve.png came out

@@ -17,12 +17,10 @@ nlohmann::json Play(const std::string& args, const std::filesystem::path& out, s
 }  // namespace
 
 TEST_F(AppRun, BalanceBotBuysTheSecondAreaInItsBandOnTheFirstSeed) {
-    // The first 45 minutes of the steady player, seed 1. The tables are not
-    // tuned yet: today the second area is bought after about 19 minutes
-    // (level 20 comes first), and this band holds that figure so that a
-    // table change that moves the pacing is seen at once. The tuning of the
-    // tables moves it into the designed 30 to 45 minutes, and this band with it.
-    constexpr double kBandLow = 17.0 * 60.0, kBandHigh = 22.0 * 60.0;
+    // The first 45 minutes of the steady player, seed 1: the second area is
+    // bought in its designed band of 30 to 45 minutes (about 36 today), so a
+    // table change that breaks the pacing is seen at once.
+    constexpr double kBandLow = 30.0 * 60.0, kBandHigh = 45.0 * 60.0;
     const nlohmann::json m = Play("--hours 0.75 --strategy steady --seed 1", dir / "steady");
     ASSERT_TRUE(m.is_object());
     ASSERT_TRUE(m["areas"]["2"].is_number()) << m.dump(2);
@@ -37,6 +35,16 @@ TEST_F(AppRun, BalanceBotBuysTheSecondAreaInItsBandOnTheFirstSeed) {
     EXPECT_EQ(m["redTracks"].get<int>(), 0);
     EXPECT_TRUE(std::filesystem::file_size(dir / "steady" / "timeline.csv") > 0);
     EXPECT_TRUE(std::filesystem::exists(dir / "steady" / "milestones.md"));
+}
+
+TEST_F(AppRun, SteadyPlayerResetsATopAirportRatherThanWaitWithNothingToBuy) {
+    // Area 1 is all at level 25 before the player level opens area 2: with nothing
+    // else affordable the steady player takes a prestige reset, and the reset
+    // counts as something to buy, so the waits stay short.
+    const nlohmann::json m = Play("--hours 0.75 --strategy steady --seed 1", dir / "steady");
+    ASSERT_TRUE(m.is_object());
+    EXPECT_GT(m["prestiges"].get<int>(), 0) << m.dump(2);
+    EXPECT_LT(m["longestWait"].get<double>(), 180.0) << m.dump(2);
 }
 
 TEST_F(AppRun, BalanceBotRepeatsItselfOnTheSameSeed) {
