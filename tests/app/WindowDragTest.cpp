@@ -31,6 +31,47 @@ struct WindowDragTest : AppRun {
         }
     }
     int X(const std::string& cmd, std::string* out = nullptr) { return Shell("DISPLAY=" + disp + " " + cmd, out); }
+
+    // The game in a real window on this test's display, closing itself after
+    // `frames` frames at the latest (the tests end it sooner).
+    void LaunchWindowGame(int frames) {
+        game = fork();
+        ASSERT_GE(game, 0);
+        if (game == 0) {
+            setenv("DISPLAY", disp.c_str(), 1);
+            unsetenv("SDL_VIDEODRIVER");
+            const std::string bound = std::to_string(frames);
+            execl(Bin().c_str(), Bin().c_str(), "--data-dir", data.c_str(), "--frames", bound.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    bool GameRuns() {
+        if (game > 0 && waitpid(game, &status, WNOHANG) == game) game = -1;
+        return game > 0;
+    }
+    // Each wait is for something to happen, never a fixed time: a loaded
+    // machine only makes it take longer. The game ending first (crashed, or
+    // at its frame bound) ends it too.
+    template <class F>
+    bool WaitFor(F&& done) {
+        while (GameRuns()) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    // The game's window and where it stands on the screen.
+    void FindGameWindow(std::string& win, int& x, int& y) {
+        std::string out;
+        ASSERT_TRUE(WaitFor([&] { return X("xdotool search --name '^Air Routes$'", &win) == 0 && !win.empty(); }))
+            << "no game window";
+        win = win.substr(0, win.find('\n'));
+        ASSERT_EQ(X("xdotool getwindowgeometry --shell " + win, &out), 0) << out;
+        std::sscanf(out.c_str() + out.find("X="), "X=%d", &x);
+        std::sscanf(out.c_str() + out.find("Y="), "Y=%d", &y);
+    }
+    int status = 0;
     // Where the shots go: AIRROUTES_SHOT_DIR when set, else the test's folder.
     std::string ShotPath(const std::string& name) const {
         const char* keep = std::getenv("AIRROUTES_SHOT_DIR");
@@ -60,48 +101,18 @@ TEST_F(WindowDragTest, DraggingBetweenTwoAirportsDrawsTheRouteAndAPlaneFliesIt) 
 
     xvfb = StartXvfb(&disp);
     ASSERT_GE(xvfb, 0) << "Xvfb did not start";
-    game = fork();
-    ASSERT_GE(game, 0);
-    if (game == 0) {
-        setenv("DISPLAY", disp.c_str(), 1);
-        unsetenv("SDL_VIDEODRIVER");
-        // The test ends the run itself (SIGTERM quits like closing the window);
-        // the frame bound only keeps a stuck run from going on for ever.
-        execl(Bin().c_str(), Bin().c_str(), "--data-dir", data.c_str(), "--frames", "9000",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    // Each wait below is for something to happen, never a fixed time: a
-    // loaded machine only makes them take longer. The game ending first
-    // (crashed, or at its frame bound) ends them too.
-    int st = 0;
-    auto gameRuns = [&] {
-        if (game > 0 && waitpid(game, &st, WNOHANG) == game) game = -1;
-        return game > 0;
-    };
-    auto waitFor = [&](auto&& done) {
-        while (gameRuns()) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
-    };
-
+    // The test ends the run itself (SIGTERM quits like closing the window);
+    // the frame bound only keeps a stuck run from going on for ever.
+    ASSERT_NO_FATAL_FAILURE(LaunchWindowGame(9000));
     // The window, and its first frame drawn (the screen is no longer black).
     std::string win;
-    ASSERT_TRUE(waitFor([&] { return X("xdotool search --name '^Air Routes$'", &win) == 0 && !win.empty(); }))
-        << "no game window";
-    win = win.substr(0, win.find('\n'));
-    // Where the window stands on the screen, for reading the screenshot.
     int winX = 0, winY = 0;
-    ASSERT_EQ(X("xdotool getwindowgeometry --shell " + win, &out), 0) << out;
-    std::sscanf(out.c_str() + out.find("X="), "X=%d", &winX);
-    std::sscanf(out.c_str() + out.find("Y="), "Y=%d", &winY);
+    ASSERT_NO_FATAL_FAILURE(FindGameWindow(win, winX, winY));
     const std::string shot = ShotPath("window_route.png");
     engine::RgbaImage img;
     std::string err;
     auto grab = [&] { return X("import -window root " + shot, &out) == 0 && engine::LoadPng(shot, &img, &err); };
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(WaitFor([&] {
         if (!grab()) return false;
         const auto px = img.At(winX + 270, winY + 480);
         return px[0] + px[1] + px[2] > 60;
@@ -118,7 +129,7 @@ TEST_F(WindowDragTest, DraggingBetweenTwoAirportsDrawsTheRouteAndAPlaneFliesIt) 
 
     // The track shows on screen: blue dashes (#2F7BFF, bluer than the sea) between the two airports.
     int blue = 0;
-    const bool shown = waitFor([&] {
+    const bool shown = WaitFor([&] {
         if (!grab()) return false;
         blue = 0;
         for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y)
@@ -137,7 +148,7 @@ TEST_F(WindowDragTest, DraggingBetweenTwoAirportsDrawsTheRouteAndAPlaneFliesIt) 
         return Shell(Bin() + " prefs get " + key + " --data-dir " + data.string(), &value) == 0 ? value
                                                                                                  : std::string{};
     };
-    EXPECT_TRUE(waitFor([&] {
+    EXPECT_TRUE(WaitFor([&] {
         const std::string gold = saved("Gold");
         return !gold.empty() && std::stod(gold) > 1500.0;
     })) << "no pay arrived: Gold " << saved("Gold");
@@ -145,9 +156,9 @@ TEST_F(WindowDragTest, DraggingBetweenTwoAirportsDrawsTheRouteAndAPlaneFliesIt) 
     // SIGTERM quits the way closing the window does: the game saves and exits 0.
     ASSERT_GT(game, 0) << "the game ended before it was asked to";
     kill(game, SIGTERM);
-    waitpid(game, &st, 0);
+    waitpid(game, &status, 0);
     game = -1;
-    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
     const auto lines = nlohmann::json::parse(saved("Area_1_LINE_LIST"), nullptr, false);
     ASSERT_TRUE(lines.is_object()) << saved("Area_1_LINE_LIST");
@@ -169,32 +180,10 @@ TEST_F(WindowDragTest, EscClosesTheShopInTheWindow) {
 
     xvfb = StartXvfb(&disp);
     ASSERT_GE(xvfb, 0) << "Xvfb did not start";
-    game = fork();
-    ASSERT_GE(game, 0);
-    if (game == 0) {
-        setenv("DISPLAY", disp.c_str(), 1);
-        unsetenv("SDL_VIDEODRIVER");
-        execl(Bin().c_str(), Bin().c_str(), "--data-dir", data.c_str(), "--frames", "3000",
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int st = 0;
-    auto waitFor = [&](auto&& done) {
-        while (game > 0 && waitpid(game, &st, WNOHANG) != game) {
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        game = -1;
-        return false;
-    };
+    ASSERT_NO_FATAL_FAILURE(LaunchWindowGame(3000));
     std::string win;
-    ASSERT_TRUE(waitFor([&] { return X("xdotool search --name '^Air Routes$'", &win) == 0 && !win.empty(); }))
-        << "no game window";
-    win = win.substr(0, win.find('\n'));
     int winX = 0, winY = 0;
-    ASSERT_EQ(X("xdotool getwindowgeometry --shell " + win, &out), 0) << out;
-    std::sscanf(out.c_str() + out.find("X="), "X=%d", &winX);
-    std::sscanf(out.c_str() + out.find("Y="), "Y=%d", &winY);
+    ASSERT_NO_FATAL_FAILURE(FindGameWindow(win, winX, winY));
     const std::string shot = ShotPath("window_esc.png");
     engine::RgbaImage img;
     std::string err;
@@ -206,13 +195,13 @@ TEST_F(WindowDragTest, EscClosesTheShopInTheWindow) {
         return true;
     };
     bool dark = false;
-    ASSERT_TRUE(waitFor([&] { return middleIsDark(dark) && !dark && img.At(winX + 270, winY + 300)[1] > 120; }))
+    ASSERT_TRUE(WaitFor([&] { return middleIsDark(dark) && !dark && img.At(winX + 270, winY + 300)[1] > 120; }))
         << "the map never showed";
     // The shop button: the right column's first button (540 x 960 is the layout at 3/4 scale).
     ASSERT_EQ(X(fmt::format("xdotool mousemove --window {} 489 230 click 1", win), &out), 0) << out;
-    ASSERT_TRUE(waitFor([&] { return middleIsDark(dark) && dark; })) << "the shop did not open";
+    ASSERT_TRUE(WaitFor([&] { return middleIsDark(dark) && dark; })) << "the shop did not open";
     ASSERT_EQ(X("xdotool key Escape", &out), 0) << out;
-    EXPECT_TRUE(waitFor([&] { return middleIsDark(dark) && !dark; })) << "Esc left the shop open";
+    EXPECT_TRUE(WaitFor([&] { return middleIsDark(dark) && !dark; })) << "Esc left the shop open";
 }
 
 }  // namespace
