@@ -3,6 +3,7 @@
 #include "core/ScenarioHooks.h"
 #include "core/SettingsMgr.h"
 #include "core/SoundMgr.h"
+#include "platform/render/Screen.h"
 #include "platform/services/AudioClip.h"
 #include "platform/services/AudioSource.h"
 #include "platform/services/NullAudioDevice.h"
@@ -51,6 +52,12 @@ void RegisterGameDumpSections() {
     ScenarioHooks::AddDumpSection("guide", [] { return ordered_json(GuideMgr::Instance().GuideIndex()); });
     ScenarioHooks::AddDumpSection("sounds", SoundsSection);
     ScenarioHooks::AddDumpSection("music", MusicSection);
+    // The screen in pixels and the margins a notch or home bar take from it.
+    ScenarioHooks::AddDumpSection("screen", [] {
+        const engine::SafeInsets& m = engine::Screen::safeInsets;
+        return ordered_json{{"size", {engine::Screen::width, engine::Screen::height}},
+                            {"safeArea", {{"top", m.top}, {"bottom", m.bottom}, {"left", m.left}, {"right", m.right}}}};
+    });
     ScenarioHooks::AddDumpSection("settings", [] {
         const SettingsMgr& s = SettingsMgr::Instance();
         return ordered_json{{"music", s.OpenMusic()}, {"sound", s.OpenSound()}, {"vibrate", s.OpenVirate()}};

@@ -205,8 +205,9 @@ bool GameHost::Boot(std::string& error) {
     });
 
     if (options_.headless) {
-        engine::Screen::width = static_cast<int>(engine::Screen::kReferenceWidth);
-        engine::Screen::height = static_cast<int>(engine::Screen::kReferenceHeight);
+        // Headless, the screen is the layout's own size unless --size asks for a phone's or a window's.
+        engine::Screen::width = options_.sizeGiven ? options_.width : static_cast<int>(engine::Screen::kReferenceWidth);
+        engine::Screen::height = options_.sizeGiven ? options_.height : static_cast<int>(engine::Screen::kReferenceHeight);
     }
     StartRun();
     return true;

@@ -35,7 +35,8 @@ std::string UsageText() {
            "  --dt SECONDS        frame time of headless runs (default 1/60)\n"
            "  --fps N             frames per second in the window (default 60)\n"
            "  --ads MODE          simulated ads: sim, always or never (default sim)\n"
-           "  --size WxH          window size in pixels (default 540x960)\n"
+           "  --size WxH          window size in pixels (default 540x960); headless, the screen's size\n"
+           "                      (default the 720x1280 layout)\n"
            "  --frames N          (window) close after N frames\n"
            "  --seconds S         (headless, no script) stop after S seconds of game time\n"
            "  --verbose           (headless) also print the log to standard error\n"
@@ -172,6 +173,7 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string& error) {
             }
             o.width = w;
             o.height = h;
+            o.sizeGiven = true;
         } else if (a == "--seconds") {
             auto v = need(a);
             double s = 0;

@@ -16,6 +16,7 @@ struct Options {
     std::string ads = "sim";   // --ads sim|always|never
     int width = 540;
     int height = 960;
+    bool sizeGiven = false;  // --size was on the command line (headless runs then use it too)
     bool verbose = false;      // headless: echo the log to standard error
     bool frameStats = false;   // window: log the frame rate and render times every 5 s
     long frames = 0;           // window: stop after this many frames (0 = until closed)

@@ -357,3 +357,21 @@ TEST_F(AppRun, SigtermAndSighupQuitAndSaveInEveryMode) {
         EXPECT_EQ(out, mode == "script" ? "5321\n" : "4321\n") << what;
     }
 }
+
+// A headless run laid out on a phone's screen: --size sets the screen as it
+// sets the window, the dump says what the layout had to fit into, and a notch
+// given later takes its margin.
+TEST_F(AppRun, HeadlessSizeSetsTheScreenTheLayoutFits) {
+    std::string out;
+    ASSERT_EQ(RunScript("frames 2\ndump a.json\nsafe-area 44 34 0 0\ndump b.json\n", &out, "--size 450x975"), 0) << out;
+    const auto a = ReadJson("a.json");
+    EXPECT_EQ(a["screen"]["size"], (nlohmann::json{450, 975}));
+    EXPECT_EQ(a["screen"]["safeArea"]["top"], 0.0);
+    const auto b = ReadJson("b.json");
+    EXPECT_EQ(b["screen"]["safeArea"]["top"], 44.0);
+    EXPECT_EQ(b["screen"]["safeArea"]["bottom"], 34.0);
+
+    // Without --size a headless run keeps the layout's own 720 x 1280.
+    ASSERT_EQ(RunScript("frames 2\ndump c.json\n", &out), 0) << out;
+    EXPECT_EQ(ReadJson("c.json")["screen"]["size"], (nlohmann::json{720, 1280}));
+}
