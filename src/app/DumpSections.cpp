@@ -1,5 +1,7 @@
 #include "app/DumpSections.h"
 
+#include "app/UiDump.h"
+
 #include "core/ScenarioHooks.h"
 #include "core/SettingsMgr.h"
 #include "core/SoundMgr.h"
@@ -58,6 +60,7 @@ void RegisterGameDumpSections() {
         return ordered_json{{"size", {engine::Screen::width, engine::Screen::height}},
                             {"safeArea", {{"top", m.top}, {"bottom", m.bottom}, {"left", m.left}, {"right", m.right}}}};
     });
+    ScenarioHooks::AddDumpSection("ui", UiSection);
     ScenarioHooks::AddDumpSection("settings", [] {
         const SettingsMgr& s = SettingsMgr::Instance();
         return ordered_json{{"music", s.OpenMusic()}, {"sound", s.OpenSound()}, {"vibrate", s.OpenVirate()}};

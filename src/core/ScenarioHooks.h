@@ -29,5 +29,7 @@ const std::vector<std::pair<std::string, Section>>& DumpSections();
 // root of its world-space panel.
 inline std::function<std::optional<engine::Vector2>(int)> airportScreenPoint;
 inline std::function<engine::GameObject*(int)> airportPanel;
+// Every world-space panel by name (`Airport_A_N`, `Area_A`), shown or not.
+inline std::function<std::vector<std::pair<std::string, engine::GameObject*>>()> worldPanels;
 
 }  // namespace ScenarioHooks

@@ -1,5 +1,7 @@
 #include "view/WorldViewMgr.h"
 
+#include <fmt/format.h>
+
 #include "core/GameEnums.h"
 #include "core/ObjectPool.h"
 #include "core/ScenarioHooks.h"
@@ -35,6 +37,7 @@ WorldViewMgr::~WorldViewMgr() {
     LineProxy::SetAirportPointSource(nullptr);
     ScenarioHooks::airportScreenPoint = nullptr;
     ScenarioHooks::airportPanel = nullptr;
+    ScenarioHooks::worldPanels = nullptr;
     CameraMgr::newLinePoint = nullptr;
     CameraMgr::nextAreaPoint = nullptr;
 }
@@ -90,6 +93,17 @@ void WorldViewMgr::Init() {
     ScenarioHooks::airportPanel = [](int n) -> GameObject* {
         AirportView* v = WorldViewMgr::Instance().GetAirportView(n);
         return v ? v->airportUIRoot : nullptr;
+    };
+    ScenarioHooks::worldPanels = [] {
+        std::vector<std::pair<std::string, GameObject*>> out;
+        for (const auto& [index, area] : WorldViewMgr::Instance().areaViewDic()) {
+            if (area->areaUIRoot) out.emplace_back(fmt::format("Area_{}", index), area->areaUIRoot);
+            for (const auto& v : area->airportList())
+                if (v->airportUIRoot)
+                    out.emplace_back(fmt::format("Airport_{}_{}", v->info().areaIndex, v->info().airportIndex),
+                                     v->airportUIRoot);
+        }
+        return out;
     };
 
     int slot = 0;
