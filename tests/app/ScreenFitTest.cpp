@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "app/GameHost.h"
+#include "app/UiDump.h"
 #include "app/ScenarioRunner.h"
 #include "core/GameEnums.h"
 #include "core/Send.h"
@@ -189,6 +190,20 @@ protected:
                                               << Describe(n.rect) << " leaves the safe area " << Describe(safe);
     }
 
+    // Fails for every shown text of the window whose rendered words are wider
+    // or taller than the box they are laid out in.
+    static void ExpectTextsFit(const char* window, const Shape& shape) {
+        engine::GameObject* go = WindowObject(window);
+        ASSERT_NE(go, nullptr) << window;
+        for (const UiControl& c : CollectUiControls(*go)) {
+            if (!c.isText || !c.shown) continue;
+            // A pixel of rounding either way.
+            EXPECT_TRUE(c.rect.width <= c.box.width + 1.0f && c.rect.height <= c.box.height + 1.0f)
+                << shape.name << ": " << window << "/" << c.path << " \"" << c.text << "\" renders "
+                << Describe(c.rect) << " in its box " << Describe(c.box);
+        }
+    }
+
     static Rect ScreenRectOf(const char* window, const char* path) {
         engine::GameObject* go = WindowObject(window);
         engine::GameObject* child = go ? go->Find(path) : nullptr;
@@ -221,6 +236,8 @@ TEST_F(ScreenFitTest, MainScreenAndTopBarFitEveryShapeAndKeepClearOfTheViewButto
         SetShape(shape);
         ExpectOnScreen("BattleWindow", shape);
         ExpectOnScreen("TopDataWindow", shape);
+        ExpectTextsFit("BattleWindow", shape);
+        ExpectTextsFit("TopDataWindow", shape);
 
         // The counters of the top bar side by side, none over another.
         const Rect level = ScreenRectOf("TopDataWindow", "Root/Layout/Level");
@@ -257,6 +274,7 @@ TEST_F(ScreenFitTest, EveryPopupKeepsItsTitleCloseButtonAndMainButtonOnScreen) {
         for (const char* name : popups) {
             OpenPopup(name);
             ExpectOnScreen(name, shape);
+            ExpectTextsFit(name, shape);
             WindowMgr::Instance().CloseWindow(name);
             Frames(40);
         }
