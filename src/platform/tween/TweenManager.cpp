@@ -124,6 +124,7 @@ Tweener TweenManager::Create(std::unique_ptr<TweenDriver> driver, float duration
     r.duration = std::max(0.0f, duration);
     r.target = target;
     r.hasToken = !IsEmptyToken(alive);
+    if (const auto flag = alive.lock()) r.tokenFlag = flag.get();
     r.token = std::move(alive);
     r.driver = std::move(driver);
     LinkTarget(slot);
@@ -144,8 +145,9 @@ const TweenRecord* TweenManager::Find(uint32_t slot, uint64_t serial) const {
 
 bool TweenManager::TargetAlive(const TweenRecord& r) const {
     if (!r.hasToken) return true;
-    const auto p = r.token.lock();
-    return p && *p;
+    // The game runs its tweens on one thread: a token that has not expired
+    // keeps its flag alive for as long as this check runs.
+    return !r.token.expired() && r.tokenFlag && *r.tokenFlag;
 }
 
 void TweenManager::Die(TweenRecord& r) {
@@ -311,6 +313,7 @@ void TweenManager::Compact() {
         r.onComplete = nullptr;
         r.onUpdate = nullptr;
         r.token.reset();
+        r.tokenFlag = nullptr;
         free_.push_back(slot);
     }
     active_.resize(out);

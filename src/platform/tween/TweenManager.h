@@ -50,6 +50,9 @@ struct TweenRecord {
     uint32_t prevOfTarget = 0xFFFFFFFFu;
     uint32_t nextOfTarget = 0xFFFFFFFFu;
     std::weak_ptr<bool> token;
+    // The flag the token guards, read only while the token has not expired
+    // (a weak lock per tween per frame costs two atomic operations).
+    const bool* tokenFlag = nullptr;
     std::unique_ptr<TweenDriver> driver;
     std::function<void()> onComplete;
     std::function<void()> onUpdate;
