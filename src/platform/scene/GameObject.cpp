@@ -58,6 +58,7 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
     if (scene_) return scene_->Adopt(std::move(child), &transform_);
     GameObject* raw = child.get();
     raw->transform_.parent_ = &transform_;
+    raw->transform_.WorldChanged();
     children_.push_back(std::move(child));
     raw->RefreshActiveInHierarchyTree();
     HierarchyChanged();

@@ -34,6 +34,7 @@ GameObject* Scene::Adopt(std::unique_ptr<GameObject> detached, Transform* parent
     if (!detached) return nullptr;
     GameObject* go = detached.get();
     go->transform_.parent_ = parent;
+    go->transform_.WorldChanged();
     if (parent)
         parent->gameObject()->children_.push_back(std::move(detached));
     else

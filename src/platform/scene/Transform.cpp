@@ -10,11 +10,13 @@ namespace engine {
 void Transform::SetLocalRotation(const Quaternion& q) {
     localRotation_ = q.Normalized();
     localEuler_ = localRotation_.EulerAngles();
+    WorldChanged();
 }
 
 void Transform::SetLocalEulerAngles(const Vector3& e) {
     localEuler_ = e;
     localRotation_ = Quaternion::Euler(e);
+    WorldChanged();
 }
 
 Vector3 Transform::position() const {
@@ -23,6 +25,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(const Vector3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    WorldChanged();
 }
 
 Quaternion Transform::rotation() const {
@@ -38,8 +41,25 @@ Vector3 Transform::lossyScale() const {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (!worldValid_) {
+        const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        worldValid_ = true;
+    }
+    return world_;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    if (!inverseValid_) {
+        worldInverse_ = localToWorldMatrix().Inverse();
+        inverseValid_ = true;
+    }
+    return worldInverse_;
+}
+
+void Transform::MarkTreeStale() {
+    worldValid_ = inverseValid_ = false;
+    for (const auto& ch : gameObject_->children_) ch->transform_.WorldChanged();
 }
 
 void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
@@ -75,6 +95,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 
     Scene* oldScene = go->scene();
     parent_ = newParent;
+    WorldChanged();
     Scene* newScene = newParent ? newParent->gameObject()->scene() : oldScene;
     if (newParent)
         newParent->gameObject()->children_.push_back(std::move(owned));
@@ -87,6 +108,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         const Vector3 ps = newParent ? newParent->lossyScale() : Vector3::One();
         localScale_ = {ps.x != 0 ? wScale.x / ps.x : wScale.x, ps.y != 0 ? wScale.y / ps.y : wScale.y,
                        ps.z != 0 ? wScale.z / ps.z : wScale.z};
+        WorldChanged();
     }
     go->RefreshActiveInHierarchy();
     GameObject::HierarchyChanged();

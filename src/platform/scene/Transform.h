@@ -21,14 +21,20 @@ public:
 
     // Local space.
     const Vector3& localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        WorldChanged();
+    }
     const Quaternion& localRotation() const { return localRotation_; }
     void SetLocalRotation(const Quaternion& q);
     // Degrees; reading back gives what was set when it was set as angles.
     const Vector3& localEulerAngles() const { return localEuler_; }
     void SetLocalEulerAngles(const Vector3& e);
     const Vector3& localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        WorldChanged();
+    }
 
     // World space.
     Vector3 position() const;
@@ -43,7 +49,7 @@ public:
     Vector3 up() const { return rotation() * Vector3::Up(); }
 
     Matrix4x4 localToWorldMatrix() const;
-    Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().Inverse(); }
+    Matrix4x4 worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& p) const { return localToWorldMatrix().MultiplyPoint(p); }
     Vector3 InverseTransformPoint(const Vector3& p) const { return worldToLocalMatrix().MultiplyPoint(p); }
     Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
@@ -71,12 +77,24 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
+    // The world matrix and its inverse are kept until this transform or one
+    // above it changes. A stale transform's children are all stale too, so
+    // marking stops at the first one that already is.
+    void WorldChanged() {
+        if (worldValid_ || inverseValid_) MarkTreeStale();
+    }
+    void MarkTreeStale();
+
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localEuler_{};
     Vector3 localScale_{1, 1, 1};
+    mutable Matrix4x4 world_{};
+    mutable Matrix4x4 worldInverse_{};
+    mutable bool worldValid_ = false;
+    mutable bool inverseValid_ = false;
 };
 
 }  // namespace engine

@@ -122,6 +122,64 @@ TEST_F(SceneFixture, SetParentKeepsOrResetsWorldPosition) {
     EXPECT_EQ(scene().roots().size(), 1u);
 }
 
+// World positions are kept between reads; every change above an object must
+// still move it, however deep and however the change is made.
+TEST_F(SceneFixture, WorldPositionFollowsEveryChangeAbove) {
+    struct Case {
+        const char* what;
+        std::function<void(GameObject* top, GameObject* mid, GameObject* other)> change;
+    };
+    const std::vector<Case> cases = {
+        {"local position", [](GameObject* top, GameObject*, GameObject*) { top->transform().SetLocalPosition({5, -2, 1}); }},
+        {"world position", [](GameObject* top, GameObject*, GameObject*) { top->transform().SetPosition({-3, 4, 0}); }},
+        {"rotation", [](GameObject* top, GameObject*, GameObject*) { top->transform().SetLocalRotation(Quaternion::Euler({0, 0, 90})); }},
+        {"euler angles", [](GameObject*, GameObject* mid, GameObject*) { mid->transform().SetLocalEulerAngles({0, 0, -45}); }},
+        {"world rotation", [](GameObject*, GameObject* mid, GameObject*) { mid->transform().SetRotation(Quaternion::Euler({0, 0, 30})); }},
+        {"scale", [](GameObject* top, GameObject*, GameObject*) { top->transform().SetLocalScale({3, 3, 3}); }},
+        {"re-parented keeping locals", [](GameObject*, GameObject* mid, GameObject* other) { mid->transform().SetParent(&other->transform(), false); }},
+        {"re-parented keeping the world", [](GameObject*, GameObject* mid, GameObject* other) {
+             mid->transform().SetParent(&other->transform(), true);
+             other->transform().SetLocalPosition({0, 9, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* top = scene().CreateGameObject("top");
+        top->transform().SetLocalPosition({1, 2, 0});
+        top->transform().SetLocalScale({2, 2, 2});
+        GameObject* mid = top->CreateChild("mid");
+        mid->transform().SetLocalPosition({1, 0, 0});
+        GameObject* leaf = mid->CreateChild("leaf");
+        leaf->transform().SetLocalPosition({0, 1, 0});
+        GameObject* other = scene().CreateGameObject("other");
+        other->transform().SetLocalPosition({-7, 0, 0});
+        other->transform().SetLocalScale({0.5f, 0.5f, 0.5f});
+        (void)leaf->transform().position();  // read once before the change
+        (void)leaf->transform().worldToLocalMatrix();
+        c.change(top, mid, other);
+
+        // What the chain of locals gives, from the leaf up.
+        Vector3 expected = leaf->transform().localPosition();
+        for (Transform* t = &mid->transform(); t; t = t->parent())
+            expected = Matrix4x4::TRS(t->localPosition(), t->localRotation(), t->localScale()).MultiplyPoint(expected);
+        const Vector3 got = leaf->transform().position();
+        EXPECT_NEAR(got.x, expected.x, 1e-4f);
+        EXPECT_NEAR(got.y, expected.y, 1e-4f);
+        EXPECT_NEAR(got.z, expected.z, 1e-4f);
+        const Vector3 back = leaf->transform().InverseTransformPoint(got);
+        EXPECT_NEAR(back.x, 0.0f, 1e-4f);
+        EXPECT_NEAR(back.y, 0.0f, 1e-4f);
+        // A child added under the changed object starts where its parent is.
+        GameObject* late = leaf->CreateChild("late");
+        const Vector3 lateAt = late->transform().position();
+        EXPECT_NEAR(lateAt.x, got.x, 1e-4f);
+        EXPECT_NEAR(lateAt.y, got.y, 1e-4f);
+        scene().Destroy(top);
+        scene().Destroy(other);
+        Engine::Get().Step(0.016f);
+    }
+}
+
 TEST_F(SceneFixture, RefTellsDestroyedFromLive) {
     GameObject* a = scene().CreateGameObject("A");
     GameObject* child = a->CreateChild("child");
