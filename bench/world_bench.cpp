@@ -267,6 +267,35 @@ int CountFlying(const std::vector<const PlaneProxy*>& planes) {
     return static_cast<int>(std::count_if(planes.begin(), planes.end(), [](const PlaneProxy* p) { return p; }));
 }
 
+// What the timed frames did: heap allocations (in all, per frame at the most,
+// frames with any), crashes (explosions the pool handed out) and take-offs.
+struct FrameTally {
+    explicit FrameTally(int routes) : planes(static_cast<size_t>(routes), nullptr), previous(planes) {
+        CurrentPlanes(previous);
+    }
+    // Plays one frame and counts it; `planes` is then the planes in the air.
+    template <class Frame>
+    void Play(Frame&& frame) {
+        const ObjectPool& pool = ObjectPool::Instance();
+        const size_t blastsBefore = pool.PooledCount(kBlast);
+        const long before = bench::AllocCount();
+        frame();
+        const long made = bench::AllocCount() - before;
+        const size_t blastsAfter = pool.PooledCount(kBlast);
+        if (blastsAfter > blastsBefore) crashes += static_cast<long>(blastsAfter - blastsBefore);
+        CurrentPlanes(planes);
+        takeOffs += CountTakeOffs(previous, planes);
+        std::copy(planes.begin(), planes.end(), previous.begin());
+        ++frames;
+        allocs += made;
+        allocatingFrames += made > 0 ? 1 : 0;
+        mostInAFrame = std::max(mostInAFrame, made);
+    }
+    std::vector<const PlaneProxy*> planes;
+    std::vector<const PlaneProxy*> previous;
+    long frames = 0, allocs = 0, allocatingFrames = 0, mostInAFrame = 0, takeOffs = 0, crashes = 0;
+};
+
 // Turns the camera to the route view (the tracks drawn) at the widest zoom
 // over the middle of the map, through the camera's own steps, so that as much
 // of the world as the game ever shows is on screen. Empty when it got there.
@@ -411,35 +440,18 @@ void RunFullWorld(benchmark::State& state, bool draw, const char* raster = nullp
         return;
     }
 
-    CurrentPlanes(previous);
-    long frames = 0;
-    long allocatingFrames = 0;
-    long takeOffCount = 0;
-    long allocs = 0;
-    long crashCount = 0;
+    FrameTally tally(routes);
     int minFlying = routes;
     int maxFlying = 0;
-    const ObjectPool& pool = ObjectPool::Instance();
     timing = true;
     const uint64_t stillDrawsBefore = rasteriser ? rasteriser->stillDraws() : 0;
     const uint64_t upperDrawsBefore = rasteriser ? rasteriser->upperDraws() : 0;
     const auto timedStart = std::chrono::steady_clock::now();
     const double cpuStart = bench::ProcessCpuSeconds();
     for (auto _ : state) {
-        const size_t blastsBefore = pool.PooledCount(kBlast);
-        const long before = bench::AllocCount();
-        frame();
-        const long made = bench::AllocCount() - before;
-        const size_t blastsAfter = pool.PooledCount(kBlast);
-        if (blastsAfter > blastsBefore) crashCount += static_cast<long>(blastsAfter - blastsBefore);
-        CurrentPlanes(planes);
-        takeOffCount += CountTakeOffs(previous, planes);
-        std::copy(planes.begin(), planes.end(), previous.begin());
-        minFlying = std::min(minFlying, CountFlying(planes));
-        maxFlying = std::max(maxFlying, CountFlying(planes));
-        ++frames;
-        allocs += made;
-        allocatingFrames += made > 0 ? 1 : 0;
+        tally.Play(frame);
+        minFlying = std::min(minFlying, CountFlying(tally.planes));
+        maxFlying = std::max(maxFlying, CountFlying(tally.planes));
     }
     const double elapsedUs =
         std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - timedStart).count();
@@ -449,29 +461,29 @@ void RunFullWorld(benchmark::State& state, bool draw, const char* raster = nullp
     // The fewest planes in the air in any timed frame.
     state.counters["planes_in_air"] = minFlying;
     state.counters["most_planes_in_air"] = maxFlying;
-    state.counters["crashes"] = static_cast<double>(crashCount);
+    state.counters["crashes"] = static_cast<double>(tally.crashes);
     // What a frame costs per plane flying at the most (a ratio between the
     // sizes of one run says whether the cost grows faster than the planes).
-    state.counters["us_per_route"] = elapsedUs / static_cast<double>(std::max(frames, 1L)) /
+    state.counters["us_per_route"] = elapsedUs / static_cast<double>(std::max(tally.frames, 1L)) /
                                      static_cast<double>(std::max(routes, 1));
-    state.counters["takeoffs"] = static_cast<double>(takeOffCount);
-    state.counters["allocs_per_frame"] = ratio(allocs, frames);
-    state.counters["allocs_per_flight"] = ratio(allocs, takeOffCount);
-    state.counters["allocating_frames"] = ratio(allocatingFrames, frames);
+    state.counters["takeoffs"] = static_cast<double>(tally.takeOffs);
+    state.counters["allocs_per_frame"] = ratio(tally.allocs, tally.frames);
+    state.counters["allocs_per_flight"] = ratio(tally.allocs, tally.takeOffs);
+    state.counters["allocating_frames"] = ratio(tally.allocatingFrames, tally.frames);
     if (draw) state.counters["draw_triangles"] = static_cast<double>(drawList.indices.size() / 3);
     if (draw) state.counters["draw_commands"] = static_cast<double>(drawList.commands.size());
     if (rasteriser) {
         state.counters["still_commands"] = static_cast<double>(rasteriser->stillCommands());
         state.counters["still_redraws_per_frame"] =
-            ratio(static_cast<long>(rasteriser->stillDraws() - stillDrawsBefore), frames);
+            ratio(static_cast<long>(rasteriser->stillDraws() - stillDrawsBefore), tally.frames);
         state.counters["upper_commands"] = static_cast<double>(rasteriser->upperCommands());
         state.counters["patches"] = static_cast<double>(rasteriser->patches());
         state.counters["upper_redraws_per_frame"] =
-            ratio(static_cast<long>(rasteriser->upperDraws() - upperDrawsBefore), frames);
+            ratio(static_cast<long>(rasteriser->upperDraws() - upperDrawsBefore), tally.frames);
     }
     // The whole process's processor time (every thread: a GL driver such
     // as llvmpipe rasterises on threads of its own) per frame.
-    if (rasteriser) state.counters["process_cpu_us_per_frame"] = cpuUs / static_cast<double>(std::max(frames, 1L));
+    if (rasteriser) state.counters["process_cpu_us_per_frame"] = cpuUs / static_cast<double>(std::max(tally.frames, 1L));
     if (!renderTimes.empty()) {
         std::nth_element(renderTimes.begin(), renderTimes.begin() + renderTimes.size() / 2, renderTimes.end());
         state.counters["render_us_median"] = renderTimes[renderTimes.size() / 2];
@@ -498,35 +510,17 @@ void RunTenMinutes(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    std::vector<const PlaneProxy*> planes(static_cast<size_t>(routes), nullptr);
-    std::vector<const PlaneProxy*> previous = planes;
-    CurrentPlanes(previous);
-    const ObjectPool& pool = ObjectPool::Instance();
-    long allocs = 0, allocatingFrames = 0, mostInAFrame = 0, takeOffCount = 0, crashes = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < kTenMinutes; ++i) {
-            const size_t blastsBefore = pool.PooledCount(kBlast);
-            const long before = bench::AllocCount();
-            frame();
-            const long made = bench::AllocCount() - before;
-            const size_t blastsAfter = pool.PooledCount(kBlast);
-            if (blastsAfter > blastsBefore) crashes += static_cast<long>(blastsAfter - blastsBefore);
-            CurrentPlanes(planes);
-            takeOffCount += CountTakeOffs(previous, planes);
-            std::copy(planes.begin(), planes.end(), previous.begin());
-            allocs += made;
-            allocatingFrames += made > 0 ? 1 : 0;
-            mostInAFrame = std::max(mostInAFrame, made);
-        }
-    }
+    FrameTally tally(routes);
+    for (auto _ : state)
+        for (int i = 0; i < kTenMinutes; ++i) tally.Play(frame);
     const double frames = static_cast<double>(kTenMinutes) * static_cast<double>(state.iterations());
     state.counters["routes"] = routes;
     state.counters["frames"] = frames;
-    state.counters["takeoffs"] = static_cast<double>(takeOffCount);
-    state.counters["crashes"] = static_cast<double>(crashes);
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
-    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames) / frames;
-    state.counters["most_allocs_in_a_frame"] = static_cast<double>(mostInAFrame);
+    state.counters["takeoffs"] = static_cast<double>(tally.takeOffs);
+    state.counters["crashes"] = static_cast<double>(tally.crashes);
+    state.counters["allocs_per_frame"] = static_cast<double>(tally.allocs) / frames;
+    state.counters["allocating_frames"] = static_cast<double>(tally.allocatingFrames) / frames;
+    state.counters["most_allocs_in_a_frame"] = static_cast<double>(tally.mostInAFrame);
 }
 
 // Planes in the air now, over every route.
