@@ -127,10 +127,16 @@ GameHost::~GameHost() {
     if (commitSystem_) Engine::Get().RemoveSystem(commitSystem_);
     Send::SetObserver(nullptr);
     // The scene's windows and views go first, while the managers they listen
-    // to are still there (those leave at exit, newest first); what they save
-    // on the way out still reaches this run's store.
-    if (store_) engine::Engine::Get().scene().Clear();
-    if (store_) store_->Commit();
+    // to are still there; then the managers, newest first. A game booted
+    // after this one in the same process starts from nothing of this run
+    // (no window list naming windows that are gone, no listener on the bus
+    // from a freed panel). What they save on the way out still reaches this
+    // run's store.
+    if (store_) {
+        Engine::Get().Reset();
+        Singletons::ResetAll();
+        store_->Commit();
+    }
     // The store closes with this host: later saves fall back to memory
     // instead of writing through a pointer to it.
     if (store_) LocalSave::SetStore(nullptr);
