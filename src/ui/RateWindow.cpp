@@ -8,11 +8,14 @@
 
 namespace {
 enum Slot { kYes = 1, kNo };
+// Its X answers "later", as "Not now" does: nothing is saved either way.
+void Later() { WindowMgr::Instance().CloseWindow<RateWindow>(); }
 }  // namespace
 
 void RateWindow::InitCtrl() {
     btnYes = Util::GetChildControl<engine::Button>(gameObject(), "Root/BG/btnYes");
     btnNo = Util::GetChildControl<engine::Button>(gameObject(), "Root/BG/btnNo");
+    btnClose = Util::GetChildControl<engine::Button>(gameObject(), "Root/BG/btnClose");
 }
 
 void RateWindow::InitMsg() {
@@ -21,10 +24,12 @@ void RateWindow::InitMsg() {
             RateMgr::Instance().ShowRate();
             WindowMgr::Instance().CloseWindow<RateWindow>();
         });
-    if (btnNo) btnNo->AddListener(this, kNo, [] { WindowMgr::Instance().CloseWindow<RateWindow>(); });
+    for (engine::Button* b : {btnNo, btnClose})
+        if (b) b->AddListener(this, kNo, Later);
 }
 
 void RateWindow::ClearMsg() {
     if (btnYes) btnYes->RemoveListener(this, kYes);
-    if (btnNo) btnNo->RemoveListener(this, kNo);
+    for (engine::Button* b : {btnNo, btnClose})
+        if (b) b->RemoveListener(this, kNo);
 }

@@ -1,5 +1,5 @@
 // The rate-us question, opened by the rating prompt at an airport milestone:
-// "yes" hands over to the store's rating flow, either answer closes it.
+// "yes" hands over to the store's rating flow; "no" and the X close it.
 #pragma once
 #include "ui/BaseWindowWrapper.h"
 
@@ -15,6 +15,7 @@ public:
 
     engine::Button* btnYes = nullptr;
     engine::Button* btnNo = nullptr;
+    engine::Button* btnClose = nullptr;
 
 protected:
     void InitCtrl() override;

@@ -499,19 +499,27 @@ TEST_F(ShopSpinWindowsTest, WithoutAnAdvertTheWheelStaysStill) {
 
 // --- rate -------------------------------------------------------------------
 
+// Its X answers "later" like "Not now": the store's rating is not asked for,
+// and the next milestone asks again.
 TEST_F(ShopSpinWindowsTest, TheRatePromptOpensAtItsMilestoneAndEachAnswerCloses) {
     StartGame({}, {});
     CurrencyMgr::Instance().SetGold(1e15);
-    for (const char* answer : {"btnYes", "btnNo"}) {
-        SCOPED_TRACE(answer);
+    const struct {
+        const char* answer;
+        engine::Button* RateWindow::*button;
+        int ratingCalls;
+    } answers[] = {{"btnYes", &RateWindow::btnYes, 1}, {"btnNo", &RateWindow::btnNo, 0}, {"btnClose", &RateWindow::btnClose, 0}};
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.answer);
         Airport(1).SetLevel(14);
         Airport(1).Upgrade();  // airport 1 reaching level 15 asks
         ASSERT_TRUE(IsOpen("RateWindow"));
         RateWindow& w = *RateWindow::Instance();
+        ASSERT_NE(w.*a.button, nullptr);
         const int calls = engine::RatingBridge::CallCount();
-        (std::string(answer) == "btnYes" ? w.btnYes : w.btnNo)->Click();
+        (w.*a.button)->Click();
         EXPECT_FALSE(IsOpen("RateWindow"));
-        EXPECT_EQ(engine::RatingBridge::CallCount() - calls, std::string(answer) == "btnYes" ? 1 : 0);
+        EXPECT_EQ(engine::RatingBridge::CallCount() - calls, a.ratingCalls);
     }
 }
 
