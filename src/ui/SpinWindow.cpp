@@ -53,9 +53,13 @@ void SpinView::SetData(SpinInfo* info, float _angle) {
             break;  // an item keeps the slot's icon and text
     }
     if (txtCount) {
-        size_t chars = 0;
-        for (const unsigned char ch : txtCount->text) chars += (ch & 0xC0) != 0x80;
-        const float fit = chars > 0 ? LABEL_MAX_WIDTH / (BOLD_CHAR_WIDTH * static_cast<float>(chars)) : LABEL_FONT_SIZE;
+        // The text's width in font sizes, each character at the widest of its kind.
+        float width = 0.0f;
+        for (const unsigned char ch : txtCount->text) {
+            if ((ch & 0xC0) == 0x80) continue;
+            width += ch >= '0' && ch <= '9' ? BOLD_DIGIT_WIDTH : ch == '.' ? BOLD_POINT_WIDTH : BOLD_LETTER_WIDTH;
+        }
+        const float fit = width > 0.0f ? LABEL_MAX_WIDTH / width : LABEL_FONT_SIZE;
         txtCount->fontSize = std::min(LABEL_FONT_SIZE, std::floor(fit));
     }
     if (!m_go->activeSelf()) m_go->SetActive(true);

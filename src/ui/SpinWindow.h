@@ -40,8 +40,11 @@ public:
     // and of the icon, whichever way the wheel stopped.
     static constexpr float LABEL_MAX_WIDTH = 80.0f;
     static constexpr float LABEL_FONT_SIZE = 22.0f;
-    // Bold digits are about two thirds of the font size wide.
-    static constexpr float BOLD_CHAR_WIDTH = 0.66f;
+    // Widths in the game's bold face, in font sizes: a digit 0.70, the point
+    // 0.38, a letter of a suffix up to 1.04 (the "m"; "M" is 1.0).
+    static constexpr float BOLD_DIGIT_WIDTH = 0.70f;
+    static constexpr float BOLD_POINT_WIDTH = 0.38f;
+    static constexpr float BOLD_LETTER_WIDTH = 1.04f;
     // Hides the slot.
     void Clear();
     bool Shown() const;

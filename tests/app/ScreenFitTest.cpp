@@ -1,14 +1,18 @@
 // Every screen and pop-up laid out at the shapes players hold: phones from
 // 9:16 to 9:21 (with a notch and a home bar), tablets at 3:4, landscape
 // windows, from 360 to 1440 pixels wide. The controls a player reads or taps
-// must lie on the screen and inside its safe area, the top bar's counters
-// must not run into each other, and the side buttons and the CEO strip must
-// stay clear of the view button.
+// must lie on the screen and inside its safe area, every text must fit its
+// box, no two buttons may overlap (but for the few the design lays over one
+// another), the top bar's counters must not run into each other even at the
+// longest amounts the number format writes, and the side buttons and the CEO
+// strip must stay clear of the view button.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -17,7 +21,9 @@
 #include "app/UiDump.h"
 #include "app/ScenarioRunner.h"
 #include "core/GameEnums.h"
+#include "core/ToolMgr.h"
 #include "core/Send.h"
+#include "platform/backend/sdl/TextMeasure.h"
 #include "platform/render/Screen.h"
 #include "platform/scene/GameObject.h"
 #include "platform/ui/Button.h"
@@ -26,12 +32,14 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "progression/CEOMgr.h"
+#include "refdata/RefUnits.h"
 #include "support/TempDir.h"
 #include "ui/BaseWindow.h"
 #include "ui/CEOUpgradeWindow.h"
 #include "ui/FlyRewardWindow.h"
 #include "ui/OfflineWindow.h"
 #include "ui/WindowMgr.h"
+#include "world/CurrencyMgr.h"
 #include "world/WorldMgr.h"
 
 namespace {
@@ -60,6 +68,18 @@ const Shape kShapes[] = {
     {"landscape window 1280x720", 1280, 720, {}},
     {"landscape window 900x600", 900, 600, {}},
     {"landscape phone 2340x1080 with notch", 2340, 1080, {0, 63, 132, 132}},
+};
+
+// Buttons that lie over one another on purpose, by window and the two paths
+// ("*" stands for any window or any path).
+struct AllowedOverlap {
+    const char* window;
+    const char* a;
+    const char* b;
+    const char* why;
+};
+const AllowedOverlap kAllowedOverlaps[] = {
+    {"*", "EmptyClose", "*", "the tap-outside catcher lies under the whole pop-up: a tap that misses its buttons closes it"},
 };
 
 class ScreenFitTest : public ::testing::Test {
@@ -95,6 +115,10 @@ protected:
         std::string script;
         for (size_t i = 0; i < CEOMgr::Instance().infoList.size(); ++i) script += "act hire\n";
         script += "wait 1\n";
+        // The experience bar full: LEVEL UP shows.
+        script += "give exp 1000000000\nwait 1\n";
+        // The second airport at the top level: its window offers the prestige reset.
+        for (int level = 1; level < 25; ++level) script += "act upgrade-airport 2\n";
         ASSERT_EQ(runner->RunText(script, "setup"), 0) << err->str();
     }
     static void TearDownTestSuite() {
@@ -204,6 +228,44 @@ protected:
         }
     }
 
+    static bool Matches(const std::string& name, const char* pattern) {
+        return std::string_view(pattern) == "*" || name == pattern;
+    }
+    static bool Allowed(const std::string& window, const std::string& a, const std::string& b) {
+        for (const AllowedOverlap& o : kAllowedOverlaps)
+            if (Matches(window, o.window) &&
+                ((Matches(a, o.a) && Matches(b, o.b)) || (Matches(a, o.b) && Matches(b, o.a))))
+                return true;
+        return false;
+    }
+    // Fails for every two shown buttons of the windows that overlap, unless
+    // the design means it. The windows are checked as one screen (the main
+    // screen is two: the side buttons and the top bar).
+    static void ExpectNoButtonsOverlap(std::initializer_list<const char*> windows, const Shape& shape) {
+        struct Shown {
+            std::string window;
+            std::string path;
+            Rect rect;
+        };
+        std::vector<Shown> buttons;
+        for (const char* window : windows) {
+            engine::GameObject* go = WindowObject(window);
+            ASSERT_NE(go, nullptr) << window;
+            for (const UiControl& c : CollectUiControls(*go)) {
+                if (c.isButton && c.shown) buttons.push_back({window, c.path, c.box});
+            }
+        }
+        for (size_t i = 0; i < buttons.size(); ++i)
+            for (size_t j = i + 1; j < buttons.size(); ++j) {
+                const Shown& a = buttons[i];
+                const Shown& b = buttons[j];
+                if (!Overlap(a.rect, b.rect)) continue;
+                if (a.window == b.window && Allowed(a.window, a.path, b.path)) continue;
+                ADD_FAILURE() << shape.name << ": " << a.window << "/" << a.path << " at " << Describe(a.rect)
+                              << " overlaps " << b.window << "/" << b.path << " at " << Describe(b.rect);
+            }
+    }
+
     static Rect ScreenRectOf(const char* window, const char* path) {
         engine::GameObject* go = WindowObject(window);
         engine::GameObject* child = go ? go->Find(path) : nullptr;
@@ -213,9 +275,17 @@ protected:
     }
 
     // Opens a pop-up the way the game does, with the data it is opened with.
-    static void OpenPopup(const std::string& name) {
+    // "UpgradeAirportWindow" shows the first airport, "UpgradeAirportWindow
+    // at the top level" the second, at level 25 with its prestige button.
+    static void OpenPopup(std::string name) {
         WindowMgr& wm = WindowMgr::Instance();
         AirportInfo* airport = WorldMgr::Instance().GetAirportByIndex(1);
+        if (const std::string top = " at the top level"; name.ends_with(top)) {
+            name.resize(name.size() - top.size());
+            airport = WorldMgr::Instance().GetAirportByIndex(2);
+            ASSERT_NE(airport, nullptr);
+            ASSERT_EQ(airport->Level(), 25);
+        }
         if (name == "OfflineWindow") {
             if (auto* w = dynamic_cast<OfflineWindow*>(wm.GetWindow(name))) w->OpenWindow(300);
         } else if (name == "FlyRewardWindow") {
@@ -238,6 +308,14 @@ TEST_F(ScreenFitTest, MainScreenAndTopBarFitEveryShapeAndKeepClearOfTheViewButto
         ExpectOnScreen("TopDataWindow", shape);
         ExpectTextsFit("BattleWindow", shape);
         ExpectTextsFit("TopDataWindow", shape);
+        // The next-buy button shows whenever the next airport to buy is off
+        // the screen: it must find its place too.
+        engine::GameObject* next = WindowObject("BattleWindow")->Find("Root/btnNew");
+        ASSERT_NE(next, nullptr);
+        next->SetActive(true);
+        ExpectOnScreen("BattleWindow", shape);
+        ExpectNoButtonsOverlap({"BattleWindow", "TopDataWindow"}, shape);
+        next->SetActive(false);
 
         // The counters of the top bar side by side, none over another.
         const Rect level = ScreenRectOf("TopDataWindow", "Root/Layout/Level");
@@ -265,16 +343,76 @@ TEST_F(ScreenFitTest, MainScreenAndTopBarFitEveryShapeAndKeepClearOfTheViewButto
     }
 }
 
-TEST_F(ScreenFitTest, EveryPopupKeepsItsTitleCloseButtonAndMainButtonOnScreen) {
-    const char* popups[] = {"ShopWindow",   "MissionWindow",   "SpinWindow",       "CEOWindow",
-                            "CEOUpgradeWindow", "UpgradeAirportWindow", "ResetFloorWindow", "UpgradeWindow",
-                            "OfflineWindow", "FlyRewardWindow", "RateWindow", "SettingsWindow", "ResetProgressWindow"};
+// The number format writes at most five characters before its suffix
+// ("99.99", "999.9") and a suffix of up to two letters; the widest of those,
+// in the pill's own font, is the amount each pill must hold.
+double WidestAmount(const engine::Text& text, std::string& shown) {
+    double widest = 0.0;
+    int widestPx = -1;
+    for (size_t k = 0; k <= RefUnits::cacheMap.size(); ++k)
+        for (const double mantissa : {99.99, 999.9}) {
+            const double value = mantissa * std::pow(1000.0, static_cast<double>(k));
+            const std::string s = ToolMgr::Instance().ACNum(value);
+            engine::TextExtent e;
+            EXPECT_TRUE(engine::MeasureRenderedText(s, static_cast<int>(text.fontSize), text.bold, e)) << s;
+            if (e.width > widestPx) {
+                widestPx = e.width;
+                widest = value;
+                shown = s;
+            }
+        }
+    return widest;
+}
+
+TEST_F(ScreenFitTest, TheLongestCashAndDiamondCountsFitTheirPillsAtEveryShape) {
+    engine::GameObject* top = WindowObject("TopDataWindow");
+    ASSERT_NE(top, nullptr);
+    auto* cash = top->Find("Root/Layout/Money/Text") ? top->Find("Root/Layout/Money/Text")->GetComponent<engine::Text>() : nullptr;
+    auto* diamonds = top->Find("Root/Layout/Diamond/Text") ? top->Find("Root/Layout/Diamond/Text")->GetComponent<engine::Text>() : nullptr;
+    ASSERT_TRUE(cash && diamonds);
+    std::string cashText, diamondText;
+    const double mostCash = WidestAmount(*cash, cashText);
+    const double mostDiamonds = WidestAmount(*diamonds, diamondText);
+    // A suffix of two letters, not a plain number.
+    EXPECT_EQ(cashText.size(), 7u) << cashText;
+    EXPECT_EQ(diamondText.size(), 7u) << diamondText;
+    CurrencyMgr& wallet = CurrencyMgr::Instance();
+    const double gold = wallet.Gold(), diamond = wallet.Diamond();
     for (const Shape& shape : kShapes) {
         SetShape(shape);
-        for (const char* name : popups) {
-            OpenPopup(name);
-            ExpectOnScreen(name, shape);
-            ExpectTextsFit(name, shape);
+        wallet.SetGold(mostCash);
+        wallet.SetDiamond(mostDiamonds);
+        Frames(2);
+        ASSERT_EQ(cash->text, cashText);
+        ASSERT_EQ(diamonds->text, diamondText);
+        ExpectOnScreen("TopDataWindow", shape);
+        ExpectTextsFit("TopDataWindow", shape);
+        const Rect level = ScreenRectOf("TopDataWindow", "Root/Layout/Level");
+        const Rect money = ScreenRectOf("TopDataWindow", "Root/Layout/Money");
+        const Rect diamond = ScreenRectOf("TopDataWindow", "Root/Layout/Diamond");
+        EXPECT_FALSE(Overlap(level, money)) << shape.name << ": the level badge runs into the cash";
+        EXPECT_FALSE(Overlap(money, diamond)) << shape.name << ": the cash runs into the diamonds";
+    }
+    wallet.SetGold(gold);
+    wallet.SetDiamond(diamond);
+    Frames(2);
+}
+
+TEST_F(ScreenFitTest, EveryPopupKeepsItsTitleCloseButtonAndMainButtonOnScreen) {
+    const char* popups[] = {"ShopWindow",       "MissionWindow",        "SpinWindow",
+                            "CEOWindow",        "CEOUpgradeWindow",     "UpgradeAirportWindow",
+                            "UpgradeAirportWindow at the top level",    "ResetFloorWindow",
+                            "UpgradeWindow",    "OfflineWindow",        "FlyRewardWindow",
+                            "RateWindow",       "SettingsWindow",       "ResetProgressWindow"};
+    for (const Shape& shape : kShapes) {
+        SetShape(shape);
+        for (const std::string popup : popups) {
+            SCOPED_TRACE(popup);
+            OpenPopup(popup);
+            const std::string name = popup.substr(0, popup.find(' '));
+            ExpectOnScreen(name.c_str(), shape);
+            ExpectTextsFit(name.c_str(), shape);
+            ExpectNoButtonsOverlap({name.c_str()}, shape);
             WindowMgr::Instance().CloseWindow(name);
             Frames(40);
         }

@@ -22,6 +22,7 @@
 #include "platform/scene/Transform.h"
 #include "platform/services/AdNetwork.h"
 #include "platform/services/RatingBridge.h"
+#include "platform/backend/sdl/TextMeasure.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/CanvasGroup.h"
@@ -366,7 +367,7 @@ TEST_F(ShopSpinWindowsTest, SlotsShowTheirRowsIconAndAmount) {
 }
 
 // The wheel's amounts are drawn upright. Wherever the wheel stops, each
-// amount's text (at the width bold digits take) lies inside its own wedge,
+// amount's text (as wide as it is drawn) lies inside its own wedge,
 // between the hub and its icon, and clear of the icon.
 TEST_F(ShopSpinWindowsTest, WheelLabelsStayInsideTheirWedgesAndClearOfTheirIcons) {
     // Short and long amounts side by side: "5", "100", "123.5K", "98.77K", "28.8K".
@@ -388,10 +389,12 @@ TEST_F(ShopSpinWindowsTest, WheelLabelsStayInsideTheirWedgesAndClearOfTheirIcons
             SCOPED_TRACE(::testing::Message() << "stop " << stop << ", slot at " << view->angle << ": " << view->txtCount->text);
             const engine::Rect box = view->txtCount->gameObject()->GetComponent<engine::RectTransform>()->GetScreenRect();
             const engine::Rect icon = view->imgIcon->gameObject()->GetComponent<engine::RectTransform>()->GetScreenRect();
-            // The rendered text: as wide as its characters, centred in its box.
-            const float textW = SpinView::BOLD_CHAR_WIDTH * view->txtCount->fontSize * unit *
-                                static_cast<float>(view->txtCount->text.size());
-            const float textH = 1.2f * view->txtCount->fontSize * unit;
+            // The rendered text, measured as the renderer draws it, centred in its box.
+            engine::TextExtent extent;
+            ASSERT_TRUE(engine::MeasureRenderedText(
+                view->txtCount->text, static_cast<int>(std::lround(view->txtCount->fontSize * unit)), true, extent));
+            const float textW = static_cast<float>(extent.width);
+            const float textH = static_cast<float>(extent.height);
             EXPECT_LE(textW, box.width + 0.5f);
             const engine::Rect text{box.center().x - textW / 2, box.center().y - textH / 2, textW, textH};
             const float dir = view->angle + stop + 90.0f;  // the wedge's direction from the +x axis, degrees
