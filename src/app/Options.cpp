@@ -3,7 +3,7 @@
 #include "app/BalanceBot.h"
 
 #include <algorithm>
-#include <charconv>
+#include "platform/compat/FromChars.h"
 #include <cmath>
 #include <cstring>
 #include <filesystem>

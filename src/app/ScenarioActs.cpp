@@ -1,6 +1,6 @@
 #include "app/ScenarioActs.h"
 
-#include <charconv>
+#include "platform/compat/FromChars.h"
 #include <cmath>
 
 #include <fmt/format.h>

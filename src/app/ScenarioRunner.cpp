@@ -1,6 +1,6 @@
 #include "app/ScenarioRunner.h"
 
-#include <charconv>
+#include "platform/compat/FromChars.h"
 #include <cstring>
 #include <cmath>
 #include <fstream>

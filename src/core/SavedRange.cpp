@@ -1,7 +1,7 @@
 #include "core/SavedRange.h"
 
 #include <algorithm>
-#include <charconv>
+#include "platform/compat/FromChars.h"
 #include <cmath>
 #include <string>
 

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/compat/ConstInit.h"
+
 namespace {
 
 struct Entry {
@@ -33,7 +35,7 @@ struct Registry {
     }
 };
 
-constinit Registry registry;
+AR_CONSTINIT Registry registry;
 
 }  // namespace
 

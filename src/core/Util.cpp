@@ -3,7 +3,7 @@
 #include <cfenv>
 #include <cmath>
 
-#include <charconv>
+#include "platform/compat/FromChars.h"
 #include <string>
 
 #include "core/LocalAssetMgr.h"

@@ -1,7 +1,7 @@
 #include "platform/json/JsonMath.h"
 
-#include <bit>
-#include <charconv>
+#include "platform/compat/BitCast.h"
+#include "platform/compat/FromChars.h"
 #include <cstdint>
 
 #include <fmt/format.h>

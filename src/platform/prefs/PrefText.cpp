@@ -1,6 +1,6 @@
 #include "platform/prefs/PrefText.h"
 
-#include <charconv>
+#include "platform/compat/FromChars.h"
 #include <system_error>
 
 #include <fmt/format.h>

@@ -1,9 +1,10 @@
 #include "platform/prefs/PreferenceStore.h"
 
+#include "platform/compat/BitCast.h"
+#include "platform/compat/RenameNoReplace.h"
 #include "platform/log/Log.h"
 #include "platform/prefs/SqliteBlockPool.h"
 
-#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>

@@ -15,7 +15,7 @@
 // they began in, so every wait (WaitForSeconds{0} included) lasts at least
 // one frame. WaitUntil alone does not suspend when its predicate already holds.
 #pragma once
-#include <coroutine>
+#include "platform/compat/Coroutine.h"
 #include <cstddef>
 #include <cstdint>
 #include <exception>
