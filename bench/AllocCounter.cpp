@@ -1,5 +1,8 @@
 #include "AllocCounter.h"
 
+#include <execinfo.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
@@ -18,8 +21,26 @@ void __libc_free(void*);
 namespace {
 
 std::atomic<long> g_allocs{0};
+std::atomic<bool> g_trace{false};
+// Set while a backtrace is being taken, so that whatever the unwinder
+// allocates is not traced in turn.
+thread_local bool t_tracing = false;
 
-void Count() { g_allocs.fetch_add(1, std::memory_order_relaxed); }
+void Trace() {
+    if (t_tracing) return;
+    t_tracing = true;
+    void* frames[48];
+    const int n = backtrace(frames, 48);
+    static constexpr char kHead[] = "--- allocation:\n";
+    [[maybe_unused]] const ssize_t w = write(STDERR_FILENO, kHead, sizeof kHead - 1);
+    backtrace_symbols_fd(frames, n, STDERR_FILENO);
+    t_tracing = false;
+}
+
+void Count() {
+    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    if (g_trace.load(std::memory_order_relaxed)) Trace();
+}
 
 void* Aligned(std::size_t align, std::size_t n) {
     Count();
@@ -102,3 +123,13 @@ void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept 
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { __libc_free(p); }
 
 long bench::AllocCount() { return g_allocs.load(std::memory_order_relaxed); }
+
+void bench::TraceAllocations(bool on) {
+    if (on) {
+        // The first backtrace loads the unwinder, which allocates: done here,
+        // before tracing starts.
+        void* frames[4];
+        backtrace(frames, 4);
+    }
+    g_trace.store(on, std::memory_order_relaxed);
+}

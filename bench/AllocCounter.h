@@ -11,4 +11,9 @@ namespace bench {
 // Allocations made so far by the whole program.
 long AllocCount();
 
+// While on, every allocation also prints a backtrace of where it was made to
+// standard error (a debugging aid for finding what a frame allocates; the
+// printing itself allocates nothing). Off by default.
+void TraceAllocations(bool on);
+
 }  // namespace bench

@@ -269,8 +269,13 @@ int CountFlying(const std::vector<const PlaneProxy*>& planes) {
 
 // What the timed frames did: heap allocations (in all, per frame at the most,
 // frames with any), crashes (explosions the pool handed out) and take-offs.
+// With AIRROUTES_BENCH_TRACE_ALLOCS set, every allocation of a counted frame
+// prints a backtrace to standard error, followed by a line naming the frame.
 struct FrameTally {
-    explicit FrameTally(int routes) : planes(static_cast<size_t>(routes), nullptr), previous(planes) {
+    explicit FrameTally(int routes)
+        : planes(static_cast<size_t>(routes), nullptr),
+          previous(planes),
+          trace(std::getenv("AIRROUTES_BENCH_TRACE_ALLOCS") != nullptr) {
         CurrentPlanes(previous);
     }
     // Plays one frame and counts it; `planes` is then the planes in the air.
@@ -278,9 +283,12 @@ struct FrameTally {
     void Play(Frame&& frame) {
         const ObjectPool& pool = ObjectPool::Instance();
         const size_t blastsBefore = pool.PooledCount(kBlast);
+        if (trace) bench::TraceAllocations(true);
         const long before = bench::AllocCount();
         frame();
         const long made = bench::AllocCount() - before;
+        if (trace) bench::TraceAllocations(false);
+        if (trace && made > 0) fmt::print(stderr, "=== counted frame {} made the {} allocations above\n", frames, made);
         const size_t blastsAfter = pool.PooledCount(kBlast);
         if (blastsAfter > blastsBefore) crashes += static_cast<long>(blastsAfter - blastsBefore);
         CurrentPlanes(planes);
@@ -294,6 +302,7 @@ struct FrameTally {
     std::vector<const PlaneProxy*> planes;
     std::vector<const PlaneProxy*> previous;
     long frames = 0, allocs = 0, allocatingFrames = 0, mostInAFrame = 0, takeOffs = 0, crashes = 0;
+    bool trace = false;
 };
 
 // Turns the camera to the route view (the tracks drawn) at the widest zoom
