@@ -28,6 +28,7 @@
 #include "world/CurrencyMgr.h"
 #include "world/GradeMgr.h"
 #include "view/CameraMgr.h"
+#include "view/FlightEffects.h"
 #include "view/WorldViewMgr.h"
 #include "world/WorldMgr.h"
 
@@ -84,6 +85,9 @@ void Launch::InitLogic() {
     WorldViewMgr::Instance().Init();
     CameraMgr::Instance().Init();
     PlayerMgr::Instance().Init();
+    // Crashes and landings take their effects from pools made now, for the
+    // most routes the map holds.
+    FlightEffects::WarmPools(FlightEffects::MostRoutes());
     GameStateMgr::Instance().SwitchState(GameState::Battle);
 }
 

@@ -1,9 +1,11 @@
 #include "core/ObjectPool.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/LocalAssetMgr.h"
 #include "platform/core/Engine.h"
+#include "platform/render/ParticleRandom.h"
 #include "platform/scene/GameObject.h"
 #include "platform/time/Time.h"
 
@@ -51,8 +53,9 @@ void ObjectPool::TrimIdle() {
     windowStart = now;
     for (auto& [name, waiting] : poolDic) {
         const size_t idle = std::min(waiting.fewest, waiting.count);
-        if (idle > kKeepIdle)
-            for (size_t n = (idle - kKeepIdle + 1) / 2; n > 0; --n) Engine::Get().scene().Destroy(waiting.PopNewest());
+        const size_t keep = std::max(kKeepIdle, waiting.warmed);
+        if (idle > keep)
+            for (size_t n = (idle - keep + 1) / 2; n > 0; --n) Engine::Get().scene().Destroy(waiting.PopNewest());
         waiting.fewest = waiting.count;
     }
 }
@@ -124,6 +127,30 @@ GameObject* ObjectPool::Recycle(GameObject* o, bool isResetParent) {
     if (isResetParent) o->transform().SetParent(poolTrans, true);
     o->SetActive(false);
     return o;
+}
+
+void ObjectPool::Warm(std::string_view path, std::string_view prefabName, size_t count,
+                      const std::function<void(GameObject&)>& prepare) {
+    const uint32_t particleSeeds = engine::ParticleRandom::State();
+    std::vector<GameObject*> out;
+    out.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        GameObject* go = GetGO(path, prefabName, poolTrans, false);
+        if (!go) break;  // a missing template: the loader has logged it
+        if (prepare) prepare(*go);
+        out.push_back(go);
+    }
+    for (GameObject* go : out) Recycle(go, true);
+    if (!out.empty()) {
+        Waiting& waiting = poolDic.find(out.front()->name())->second;
+        waiting.warmed = std::max(waiting.warmed, out.size());
+    }
+    engine::ParticleRandom::Seed(particleSeeds);
+}
+
+size_t ObjectPool::KeptAtLeast(std::string_view name) const {
+    auto it = poolDic.find(name);
+    return std::max(kKeepIdle, it == poolDic.end() ? 0 : it->second.warmed);
 }
 
 void ObjectPool::Clear() {

@@ -6,8 +6,10 @@
 // kKeepIdle objects under a name waited through a whole kTrimWindow, half of
 // those beyond kKeepIdle are destroyed, once per window, so a burst (a mass
 // crash) shrinks back over a few minutes while the everyday spares stay.
+// Objects warmed at boot (Warm) are never trimmed below the number warmed.
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,6 +41,19 @@ public:
     }
 
     engine::GameObject* Recycle(engine::GameObject* o, bool isResetParent = false);
+
+    // Makes `count` objects of the template wait under its name, so that as
+    // many can be out at once without making any: those already waiting are
+    // taken, the rest made, each handed to `prepare` (for what the game adds
+    // on first use) and all then returned together. Being out at once, they
+    // grow the per-frame lists of what is awake to their number now rather
+    // than in play. Trimming keeps at least `count` waiting under the name.
+    // Warming draws nothing from the particles' random sequence, so the
+    // effects shown later look as they would have without it.
+    void Warm(std::string_view path, std::string_view prefabName, size_t count,
+              const std::function<void(engine::GameObject&)>& prepare = {});
+    // The fewest kept under `name` whatever the trimming.
+    size_t KeptAtLeast(std::string_view name) const;
     engine::Transform* GetTrans() const { return poolTrans; }
     engine::Transform* PoolTrans() const { return poolTrans; }
     void Clear();
@@ -59,6 +74,7 @@ private:
         size_t head = 0;
         size_t count = 0;
         size_t fewest = 0;  // the fewest waiting since the window began
+        size_t warmed = 0;  // kept whatever the trimming (Warm)
         void Push(engine::GameObject* o);
         engine::GameObject* Pop();
         engine::GameObject* PopNewest();

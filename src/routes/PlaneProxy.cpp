@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/AutoRecycle.h"
 #include "core/ObjectPool.h"
 #include "core/SoundMgr.h"
 #include "platform/physics/Collider.h"
@@ -11,7 +10,7 @@
 #include "platform/time/Time.h"
 #include "platform/tween/Tween.h"
 #include "routes/LineProxy.h"
-#include "view/EventMgr.h"
+#include "view/FlightEffects.h"
 #include "view/FxGainProxy.h"
 #include "view/SkullProxy.h"
 
@@ -169,23 +168,17 @@ void PlaneProxy::OnTriggerEnter(engine::GameObject* other) {
     if (!route || route == otherPlane->m_lineProxy.Get()) return;
     if (!otherPlane->m_lineProxy.Get()) return;
 
-    ObjectPool& pool = ObjectPool::Instance();
     const Vector3 pos = transform().position();
-    if (engine::GameObject* skull = pool.Get("skull")) {
-        SkullProxy* marker = skull->GetComponent<SkullProxy>();
-        if (!marker) marker = skull->AddComponent<SkullProxy>();
+    if (engine::GameObject* skull = FlightEffects::Skull()) {
         skull->transform().SetPosition(pos + Vector3{0, SKULL_HEIGHT, 0});
-        marker->StartCount();
+        skull->GetComponent<SkullProxy>()->StartCount();
     }
     ChangeToRed();
     otherPlane->ChangeToRed();
     SoundMgr::Play(SoundMgr::SOUND_CRASH);
     m_isDestroy = true;
     otherPlane->m_isDestroy = true;
-    if (engine::GameObject* blast = pool.Get("Particle", "NukeExplosionFire")) {
-        if (!blast->GetComponent<AutoRecycle>()) blast->AddComponent<AutoRecycle>();
-        blast->transform().SetPosition(pos);
-    }
+    if (engine::GameObject* blast = FlightEffects::Blast()) blast->transform().SetPosition(pos);
     m_loseShift = -LOSE_SPREAD;
     otherPlane->m_loseShift = LOSE_SPREAD;
     RemovePlane();
@@ -203,13 +196,9 @@ void PlaneProxy::RemovePlane() {
 }
 
 void PlaneProxy::CreateLose() {
-    engine::GameObject* fx = ObjectPool::Instance().Get("Particle", "FX_Gain");
-    if (!fx) return;
-    // The label finds its recycle hook when it wakes, so the hook comes first.
-    if (!fx->GetComponent<EventMgr>()) fx->AddComponent<EventMgr>();
-    FxGainProxy* label = fx->GetComponent<FxGainProxy>();
-    if (!label) label = fx->AddComponent<FxGainProxy>();
-    fx->transform().SetPosition(transform().position() + Vector3{m_loseShift, LOSE_HEIGHT, 0});
+    FxGainProxy* label = FlightEffects::GainLabel();
+    if (!label) return;
+    label->transform().SetPosition(transform().position() + Vector3{m_loseShift, LOSE_HEIGHT, 0});
     m_loseShift = 0.0f;
     // Only a display of the lost payout: nothing is taken from the wallet.
     label->SetData(-gain);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/GameEnums.h"
-#include "core/ObjectPool.h"
 #include "core/Send.h"
 #include "core/Util.h"
 #include "platform/tween/DelayedCall.h"
@@ -16,7 +15,7 @@
 #include "platform/render/Animator.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/WorldText.h"
-#include "view/EventMgr.h"
+#include "view/FlightEffects.h"
 #include "view/FxGainProxy.h"
 #include "world/AirportInfo.h"
 #include "world/CurrencyMgr.h"
@@ -99,15 +98,10 @@ void AirportView::EnableAirportUI(bool enable) {
 }
 
 void AirportView::ShowGain(double gain) {
-    GameObject* fx = ObjectPool::Instance().Get("Particle", "FX_Gain");
-    if (fx && gainPoint) {
-        fx->transform().SetPosition(gainPoint->position());
-        // The pooled template carries only engine parts; the label's behaviour
-        // is added on first use.
-        if (!fx->GetComponent<EventMgr>()) fx->AddComponent<EventMgr>();
-        auto* proxy = fx->GetComponent<FxGainProxy>();
-        if (!proxy) proxy = fx->AddComponent<FxGainProxy>();
-        proxy->SetData(gain);
+    FxGainProxy* label = FlightEffects::GainLabel();
+    if (label && gainPoint) {
+        label->transform().SetPosition(gainPoint->position());
+        label->SetData(gain);
     }
     if (gainFX) gainFX->Play();
 }

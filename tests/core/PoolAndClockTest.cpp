@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <vector>
 
 #include "CoreFixture.h"
 #include "support/TempDir.h"
@@ -14,6 +16,7 @@
 #include "core/SettingsMgr.h"
 #include "core/SoundMgr.h"
 #include "core/TimeMgr.h"
+#include "platform/render/ParticleRandom.h"
 #include "platform/scene/GameObject.h"
 #include "platform/services/AudioDevice.h"
 #include "platform/services/AudioSource.h"
@@ -32,6 +35,8 @@ struct PoolTest : CoreFixture {
         fs::create_directories(dir / "Prefab" / "Fx");
         std::ofstream(dir / "Prefab" / "Plane.json") << R"({"name":"Plane","children":[{"name":"Body"}]})";
         std::ofstream(dir / "Prefab" / "Fx" / "Spark.json") << R"({"name":"Spark"})";
+        std::ofstream(dir / "Prefab" / "Fx" / "Burst.json")
+            << R"({"name":"Burst","components":[{"type":"ParticleSystem","burstCount":4,"playOnAwake":true}]})";
         engine::Resources::SetRoot(dir.string());
         engine::Resources::ClearCache();
         ObjectPool::Instance().Init();
@@ -95,6 +100,60 @@ TEST_F(PoolTest, ObjectsIdleForAWholeWindowAreGivenBackDownToTheSpares) {
     engine::Time::unscaledTime += ObjectPool::kTrimWindow / 2;
     pool.Recycle(burst[0]);
     EXPECT_EQ(pool.PooledCount("Plane(Clone)"), 8u);
+}
+
+// Warming makes the objects wait at once (all out together while each is
+// prepared), and trimming never gives back the warmed ones, only a burst
+// beyond them.
+TEST_F(PoolTest, WarmedObjectsWaitPreparedAndTrimmingKeepsThemAll) {
+    ObjectPool& pool = ObjectPool::Instance();
+    std::vector<engine::GameObject*> prepared;
+    pool.Warm({}, "Plane", 20, [&](engine::GameObject& go) {
+        EXPECT_TRUE(go.activeSelf());
+        prepared.push_back(&go);
+    });
+    ASSERT_EQ(prepared.size(), 20u);
+    EXPECT_EQ(std::set<engine::GameObject*>(prepared.begin(), prepared.end()).size(), 20u);
+    EXPECT_EQ(pool.PooledCount("Plane(Clone)"), 20u);
+    EXPECT_EQ(pool.KeptAtLeast("Plane(Clone)"), 20u);
+    EXPECT_EQ(pool.KeptAtLeast("Spark(Clone)"), ObjectPool::kKeepIdle);
+    // Warming again for fewer takes the five that waited longest, makes
+    // none, and lowers no floor.
+    pool.Warm({}, "Plane", 5);
+    EXPECT_EQ(pool.PooledCount("Plane(Clone)"), 20u);
+    EXPECT_EQ(pool.KeptAtLeast("Plane(Clone)"), 20u);
+    engine::GameObject* next = pool.Get("Plane");
+    EXPECT_EQ(next, prepared[5]);
+    pool.Recycle(next);
+
+    std::vector<engine::GameObject*> burst;
+    for (int i = 0; i < 50; ++i) burst.push_back(pool.Get("Plane"));
+    for (engine::GameObject* p : burst) pool.Recycle(p);
+    std::vector<size_t> counts;
+    for (int w = 0; w < 8; ++w) {
+        engine::Time::unscaledTime += ObjectPool::kTrimWindow;
+        pool.Recycle(pool.Get("Fx", "Spark"));
+        counts.push_back(pool.PooledCount("Plane(Clone)"));
+    }
+    EXPECT_EQ(counts, (std::vector<size_t>{50, 35, 27, 23, 21, 20, 20, 20}));
+
+    // A missing template warms nothing and keeps no floor.
+    pool.Warm({}, "NoSuchThing", 3);
+    EXPECT_EQ(pool.PooledCount("NoSuchThing(Clone)"), 0u);
+    EXPECT_EQ(pool.KeptAtLeast("NoSuchThing(Clone)"), ObjectPool::kKeepIdle);
+}
+
+// Waking a warmed effect starts its particles, which would draw seeds from
+// the shared sequence and change every later effect's look.
+TEST_F(PoolTest, WarmingEffectsLeavesTheParticleSeedsWhereTheyWere) {
+    engine::ParticleRandom::Seed(1234u);
+    const uint32_t before = engine::ParticleRandom::State();
+    ObjectPool::Instance().Warm("Fx", "Burst", 6);
+    EXPECT_EQ(ObjectPool::Instance().PooledCount("Burst(Clone)"), 6u);
+    EXPECT_EQ(engine::ParticleRandom::State(), before);
+    // Taking one out is the first draw.
+    ObjectPool::Instance().Get("Fx", "Burst");
+    EXPECT_NE(engine::ParticleRandom::State(), before);
 }
 
 TEST_F(PoolTest, TemplateIsLoadedOnceAndPathPrefixesTheName) {

@@ -14,7 +14,9 @@
 #include "routes/LineProxy.h"
 #include "routes/PlaneProxy.h"
 #include "routes/RouteComponents.h"
+#include "core/AutoRecycle.h"
 #include "view/EventMgr.h"
+#include "view/FlightEffects.h"
 #include "view/FxGainProxy.h"
 #include "view/SkullProxy.h"
 
@@ -31,12 +33,7 @@ struct FlightEffectsTest : WorldFixture {
         ObjectPool::Instance().Init();
         Start();
     }
-    static FxGainProxy* Label() {
-        engine::GameObject* fx = ObjectPool::Instance().Get("Particle", "FX_Gain");
-        if (!fx->GetComponent<EventMgr>()) fx->AddComponent<EventMgr>();
-        FxGainProxy* label = fx->GetComponent<FxGainProxy>();
-        return label ? label : fx->AddComponent<FxGainProxy>();
-    }
+    static FxGainProxy* Label() { return FlightEffects::GainLabel(); }
     static engine::GameObject* Line(const std::vector<Vector3>& points) {
         engine::GameObject* line = ObjectPool::Instance().Get("Line");
         for (const Vector3& p : points) ObjectPool::Instance().Get("Dot", &line->transform())->transform().SetPosition(p);
@@ -79,8 +76,9 @@ TEST_F(FlightEffectsTest, TheGainLabelGoesBackToThePoolWhenItsAnimationEnds) {
 }
 
 TEST_F(FlightEffectsTest, ASkullIsBackInThePoolAboutTenSecondsAfterItsStart) {
-    engine::GameObject* skull = ObjectPool::Instance().Get("skull");
-    SkullProxy* marker = skull->AddComponent<SkullProxy>();
+    engine::GameObject* skull = FlightEffects::Skull();
+    SkullProxy* marker = skull->GetComponent<SkullProxy>();
+    ASSERT_NE(marker, nullptr);
     marker->StartCount();
     EXPECT_EQ(skull->transform().localScale().x, 0.0f);
     Frames(12);
@@ -90,6 +88,45 @@ TEST_F(FlightEffectsTest, ASkullIsBackInThePoolAboutTenSecondsAfterItsStart) {
     Frames(12);  // 10.3 s
     EXPECT_EQ(ObjectPool::Instance().PooledCount("skull(Clone)"), 1u);
     EXPECT_FALSE(skull->activeSelf());
+}
+
+// The area's five airports hold ten routes. A route's planes crash at least
+// 2 s apart (a new plane turns collidable 5 units out at 2.5 units a second)
+// and end their flights at least 1 s apart (the landing), so in ten routes at
+// most 10 x 6 / 2 = 30 crashes fall within a skull's 10.4 s, 10 x 1 / 2 = 5
+// within an explosion's 1.5 s, and 10 x 2 flights end within a label's 1.3 s.
+TEST_F(FlightEffectsTest, ThePoolsAreWarmedForEveryCrashAndLandingTheMapsRoutesCanHaveAtOnce) {
+    ASSERT_EQ(FlightEffects::MostRoutes(), 10);
+    FlightEffects::WarmPools(FlightEffects::MostRoutes());
+    const ObjectPool& pool = ObjectPool::Instance();
+    struct Kind {
+        const char* name;
+        size_t most;
+        bool (*prepared)(const engine::GameObject&);
+    };
+    const Kind kinds[] = {
+        {"skull(Clone)", 30, [](const engine::GameObject& go) { return go.GetComponent<SkullProxy>() != nullptr; }},
+        {"NukeExplosionFire(Clone)", 5,
+         [](const engine::GameObject& go) { return go.GetComponent<AutoRecycle>() != nullptr; }},
+        {"FX_Gain(Clone)", 20,
+         [](const engine::GameObject& go) {
+             return go.GetComponent<EventMgr>() != nullptr && go.GetComponent<FxGainProxy>() != nullptr;
+         }},
+    };
+    for (const Kind& k : kinds) {
+        EXPECT_EQ(pool.PooledCount(k.name), k.most) << k.name;
+        EXPECT_EQ(pool.KeptAtLeast(k.name), std::max(k.most, ObjectPool::kKeepIdle)) << k.name;
+    }
+    // Each comes out as the game uses it, with what the game puts on it.
+    const engine::GameObject* taken[] = {FlightEffects::Skull(), FlightEffects::Blast(),
+                                         FlightEffects::GainLabel()->gameObject()};
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_NE(taken[i], nullptr) << kinds[i].name;
+        EXPECT_TRUE(kinds[i].prepared(*taken[i])) << kinds[i].name;
+        EXPECT_EQ(pool.PooledCount(kinds[i].name), kinds[i].most - 1) << kinds[i].name;
+    }
+    // The label woke once while warming: its recycle hook is there once.
+    EXPECT_EQ(taken[2]->GetComponent<EventMgr>()->recycleFx.size(), 1u);
 }
 
 TEST_F(FlightEffectsTest, DrawingTheConnectionBackwardsKeepsTheAirportsAndSwapsTheTrackAfterTheLanding) {

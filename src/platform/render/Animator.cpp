@@ -21,6 +21,13 @@ std::vector<Animator*>& Registry() {
     return *r;
 }
 
+// The copy each step walks. It grows with the registry, as an effect wakes
+// (a pool warmed at boot wakes all of its objects at once), never in a step.
+std::vector<Animator*>& Batch() {
+    static auto* b = new std::vector<Animator*>();
+    return *b;
+}
+
 void AlphaToTree(GameObject* go, float a) {
     for (const auto& c : go->components())
         if (!c->IsDestroyPending())
@@ -177,7 +184,7 @@ void Animator::Step(float dt) {
 void Animator::StepAll() {
     // Handlers may enable, disable or create animators: walk a copy and
     // re-check each one (components are freed only at the end of the frame).
-    static std::vector<Animator*> batch;
+    std::vector<Animator*>& batch = Batch();
     batch.assign(Registry().begin(), Registry().end());
     for (Animator* a : batch)
         if (a->IsActiveAndEnabled()) a->Step(a->unscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
@@ -186,6 +193,7 @@ void Animator::StepAll() {
 void Animator::OnEnable() {
     auto& r = Registry();
     if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+    if (Batch().capacity() < r.capacity()) Batch().reserve(r.capacity());
     if (!defaultClip.empty()) Play(defaultClip);
 }
 

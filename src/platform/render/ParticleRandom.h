@@ -30,6 +30,8 @@ public:
     static void Seed(uint32_t seed) { Source().Reseed(seed); }
     // The seed for the next effect that starts playing.
     static uint32_t NextSeed() { return Source().Next(); }
+    // Where the sequence stands; Seed(State()) later puts it back there.
+    static uint32_t State() { return Source().state; }
 
 private:
     static XorShift32& Source() {

@@ -24,6 +24,13 @@ std::vector<ParticleSystem*>& Registry() {
     return *r;
 }
 
+// The copy each step walks. It grows with the registry, as an effect wakes
+// (a pool warmed at boot wakes all of its objects at once), never in a step.
+std::vector<ParticleSystem*>& Batch() {
+    static auto* b = new std::vector<ParticleSystem*>();
+    return *b;
+}
+
 // A number gives [n, n]; [a, b] gives the range.
 Vector2 RangeOf(const nlohmann::json& j, std::string_view key, Vector2 def) {
     const auto* m = jsonf::Member(j, key);
@@ -141,7 +148,7 @@ void ParticleSystem::StepAll() {
     // A listener may enable, disable or create effects: walk a copy, and
     // re-check each one when its turn comes. Components are freed only at
     // the end of the frame, so the copied pointers stay valid meanwhile.
-    static std::vector<ParticleSystem*> batch;
+    std::vector<ParticleSystem*>& batch = Batch();
     batch.assign(Registry().begin(), Registry().end());
     for (ParticleSystem* ps : batch) {
         if (!ps->IsActiveAndEnabled()) continue;
@@ -152,6 +159,7 @@ void ParticleSystem::StepAll() {
 void ParticleSystem::OnEnable() {
     auto& r = Registry();
     if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+    if (Batch().capacity() < r.capacity()) Batch().reserve(r.capacity());
     if (playOnAwake) Play();
 }
 
