@@ -50,6 +50,8 @@ public:
     static void SetFloat(std::string_view key, float value) { S().SetFloat(key, value); }
     static void SetInt(std::string_view key, int value) { S().SetInt(key, value); }
     static void SetString(std::string_view key, std::string_view value) { S().SetString(key, value); }
+    // Room for a key play writes later, made now (the key stays unsaved until written).
+    static void ReserveKey(std::string_view key) { S().ReserveKey(key); }
     static void SetBool(std::string_view key, bool value) { SetInt(key, value ? 1 : 0); }
 
     // Keys from values: an enumeration value's name, a number's decimal text.

@@ -22,7 +22,11 @@ void TimeMgr::SetCountMinute(int v) {
     LocalSave::SetInt(COUNT_MINUTE_KEY, v);
 }
 
-void TimeMgr::Init() { m_countMinute = LocalSave::GetInt(COUNT_MINUTE_KEY, 0); }
+void TimeMgr::Init() {
+    m_countMinute = LocalSave::GetInt(COUNT_MINUTE_KEY, 0);
+    // A new game writes the minute counter for the first time a minute into play.
+    LocalSave::ReserveKey(COUNT_MINUTE_KEY);
+}
 
 void TimeMgr::Update() {
     const double income = IncomeSource() ? IncomeSource()() : 0.0;

@@ -35,6 +35,10 @@ FlyRewardProxy::FlyRewardProxy(engine::GameObject* itemGO) : m_itemGO(itemGO) {
     posList = {Vector3{2.0f, 3.0f, Z_POS} + offsetPos, Vector3{0.0f, 0.0f, 100.0f} + offsetPos,
                Vector3{2.0f, -3.0f, Z_POS} + offsetPos};
     if (m_itemGO) m_itemGO->SetActive(false);
+    // Its first appearance allocates nothing: room for a hop's points, and
+    // for two path tweens (a hop starts while the last one is being let go).
+    m_path.reserve(static_cast<size_t>(HOP_POINTS));
+    engine::ReserveLocalPaths(2, static_cast<size_t>(HOP_POINTS));
 }
 
 FlyRewardProxy::~FlyRewardProxy() {

@@ -33,6 +33,8 @@ public:
     static constexpr float HOP_INTERVAL = 7.0f;
     // Reference pixels per HUD unit.
     static constexpr float UNIT = 100.0f;
+    // Points of one hop's path.
+    static constexpr int HOP_POINTS = 5;
 
     explicit FlyRewardProxy(engine::GameObject* itemGO);
     ~FlyRewardProxy();
@@ -68,9 +70,10 @@ public:
     FlyRewardType curRewardType = FlyRewardType::Coin;
 
     // The 5-point hop from `start` to `end` (HUD units).
-    static std::vector<engine::Vector3> GetMovePath(engine::Vector3 start, engine::Vector3 end, int n = 5);
+    static std::vector<engine::Vector3> GetMovePath(engine::Vector3 start, engine::Vector3 end, int n = HOP_POINTS);
     // The same into `path` (its storage kept).
-    static void GetMovePath(engine::Vector3 start, engine::Vector3 end, std::vector<engine::Vector3>& path, int n = 5);
+    static void GetMovePath(engine::Vector3 start, engine::Vector3 end, std::vector<engine::Vector3>& path,
+                            int n = HOP_POINTS);
 
 private:
     static OpenWindowFn& OpenWindowHook() {

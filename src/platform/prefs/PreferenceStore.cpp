@@ -862,6 +862,13 @@ PreferenceStore::Slot& PreferenceStore::Touch(std::string_view key) {
     return it->second;
 }
 
+void PreferenceStore::ReserveKey(std::string_view key) {
+    if (m_slots.find(key) != m_slots.end()) return;
+    Slot slot;
+    slot.present = false;
+    m_slots.emplace(std::string(key), std::move(slot));
+}
+
 bool PreferenceStore::HasKey(std::string_view key) const { return FindSlot(key) != nullptr; }
 
 const PrefValue* PreferenceStore::Find(std::string_view key) const {
@@ -999,8 +1006,9 @@ bool PreferenceStore::Commit(int lockWaitMs) {
         m_saveCause = Cause(error);
         return false;
     }
+    // Deleted keys are gone from the file now; reserved ones keep their room.
     for (auto it = m_slots.begin(); it != m_slots.end();) {
-        if (!it->second.present) {
+        if (!it->second.present && it->second.dirty) {
             it = m_slots.erase(it);
         } else {
             it->second.dirty = false;

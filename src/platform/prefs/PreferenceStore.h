@@ -67,6 +67,9 @@ public:
     void SetFloat(std::string_view key, float value);
     void SetString(std::string_view key, std::string_view value);
     void Set(std::string_view key, PrefValue value);
+    // Makes room for a key that play will write, so that its first write
+    // allocates nothing; the key stays absent (and unsaved) until written.
+    void ReserveKey(std::string_view key);
     // Returns whether the key existed.
     bool DeleteKey(std::string_view key);
     void DeleteAll();
@@ -128,7 +131,8 @@ public:
 private:
     struct Slot {
         PrefValue value;
-        bool present = true; // false: deleted, row still to be removed on disk
+        bool present = true; // false: deleted (dirty: its row still to be removed
+                             // on disk) or only reserved (ReserveKey)
         bool dirty = false;
     };
     using Map = std::map<std::string, Slot, std::less<>>;

@@ -30,6 +30,8 @@ public:
     // without allocating.
     class PlayLog {
     public:
+        // Room for the whole ring at once, so that recording never allocates.
+        PlayLog() { ring_.reserve(kRecordCapacity); }
         std::size_t size() const { return ring_.size(); }
         bool empty() const { return ring_.empty(); }
         const PlayRecord& operator[](std::size_t i) const { return ring_[(start_ + i) % ring_.size()]; }

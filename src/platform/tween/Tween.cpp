@@ -198,6 +198,24 @@ private:
             t_.SetRotation(q);
     }
 
+public:
+    // Makes room for `tweens` path tweens of up to `points` points.
+    static void Reserve(size_t tweens, size_t points) {
+        std::vector<Spare>& spares = Spares();
+        for (size_t i = spares.size(); i < std::min(tweens, kKeptSpares); ++i) {
+            Spare spare;
+            spare.waypoints.reserve(points);
+            spare.curve.Reserve(points + 1);
+            spares.push_back(std::move(spare));
+        }
+        // The drivers' own blocks: made together, then all handed back.
+        std::vector<void*> blocks;
+        blocks.reserve(tweens);
+        for (size_t i = 0; i < tweens; ++i) blocks.push_back(PathDriver::operator new(sizeof(PathDriver)));
+        for (void* block : blocks) PathDriver::operator delete(block, sizeof(PathDriver));
+    }
+
+private:
     // Storage of ended path tweens: the flying bonus starts one at every hop.
     struct Spare {
         std::vector<Vector3> waypoints;
@@ -307,6 +325,8 @@ Tweener DOPath(Transform& t, std::vector<Vector3> waypoints, float duration, Pat
 Tweener DOLocalPath(Transform& t, std::span<const Vector3> waypoints, float duration, PathType type) {
     return MakeTransform(t, std::make_unique<PathDriver>(t, waypoints, type, true), duration);
 }
+
+void ReserveLocalPaths(size_t tweens, size_t points) { PathDriver::Reserve(tweens, points); }
 
 int DOKill(Transform& t, bool complete) { return Tweens::Kill(&t, complete); }
 

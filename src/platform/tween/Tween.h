@@ -73,6 +73,9 @@ Tweener DOPath(Transform& t, std::vector<Vector3> waypoints, float duration,
 // The local one copies the points into storage kept from ended path tweens.
 Tweener DOLocalPath(Transform& t, std::span<const Vector3> waypoints, float duration,
                     PathType type = PathType::CatmullRom);
+// Makes room, once, for `tweens` local path tweens of up to `points` points
+// alive together, so that starting them later allocates nothing.
+void ReserveLocalPaths(size_t tweens, size_t points);
 // Kills the transform's tweens; returns how many.
 int DOKill(Transform& t, bool complete = false);
 

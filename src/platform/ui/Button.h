@@ -9,6 +9,8 @@
 // listeners run is not called any more in that round; one added then waits
 // for the next click. Copies made by Instantiate start without listeners.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -82,8 +84,13 @@ private:
     bool targetExplicit_ = false;  // set in code, not looked up
     // The CanvasGroups that govern this button (the first one on this object
     // and on each parent), looked up again only after the hierarchy changed:
-    // the check runs for every button in every frame.
-    mutable std::vector<const CanvasGroup*> groups_;
+    // the check runs for every button in every frame. Kept in place, so that
+    // a button first shown in play allocates nothing; a button under more
+    // groups than that looks them up at every check.
+    static constexpr std::size_t kKeptGroups = 8;
+    mutable std::array<const CanvasGroup*, kKeptGroups> groups_{};
+    mutable std::size_t groupCount_ = 0;
+    mutable bool groupsOverflow_ = false;
     mutable std::uint64_t groupsVersion_ = 0;
 };
 

@@ -238,6 +238,38 @@ TEST_P(PrefsSemanticsTest, EntriesAreSortedByKey) {
     EXPECT_EQ(entries[2].second, PrefValue::String("x"));
 }
 
+// Room made for a key that play writes later is not a key: nothing reads,
+// lists, counts or saves it until it is written, through any commit.
+TEST_P(PrefsSemanticsTest, AReservedKeyStaysAbsentAndUnsavedUntilWritten) {
+    {
+        PreferenceStore store = Make();
+        store.SetInt("kept", 1);
+        store.Commit();
+        store.ReserveKey("later");
+        store.ReserveKey("kept");
+        EXPECT_FALSE(store.HasPendingChanges());
+        EXPECT_FALSE(store.HasKey("later"));
+        EXPECT_EQ(store.Find("later"), nullptr);
+        EXPECT_FALSE(store.DeleteKey("later"));
+        EXPECT_EQ(store.GetInt("kept"), 1);
+        EXPECT_EQ(store.Count(), 1u);
+        EXPECT_EQ(store.Entries().size(), 1u);
+        store.SetInt("other", 2);
+        ASSERT_TRUE(store.Commit());
+        EXPECT_FALSE(store.HasKey("later"));
+        store.SetInt("later", 5);
+        EXPECT_EQ(store.GetInt("later"), 5);
+        EXPECT_EQ(store.Count(), 3u);
+        if (GetParam() == Backing::Memory) return;
+        // Written after a commit that kept its room: saved like any key.
+        ASSERT_TRUE(store.Commit());
+    }
+    PreferenceStore reopened = Make();
+    const auto entries = reopened.Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[1], std::make_pair(std::string("later"), PrefValue::Int(5)));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backings, PrefsSemanticsTest, ::testing::Values(Backing::Memory, Backing::File),
                          [](const auto& info) {
                              return std::string(info.param == Backing::Memory ? "Memory" : "File");

@@ -241,6 +241,31 @@ TEST_F(EventSystemTest, AButtonHeedsTheCanvasGroupsAboveItAfterEveryMoveOrChange
     EXPECT_EQ(looseObject->transform().parent(), &panel->transform());
 }
 
+// A button keeps a handful of the groups above it; one nested deeper than
+// that still heeds every group, the outermost and the innermost alike.
+TEST_F(EventSystemTest, AButtonUnderMoreCanvasGroupsThanItKeepsHeedsEveryOne) {
+    Canvas* canvas = MakeCanvas("C");
+    std::vector<CanvasGroup*> groups;
+    GameObject* parent = canvas->gameObject();
+    for (int i = 0; i < 12; ++i) {
+        parent = MakeBox(parent, "Level" + std::to_string(i), {0, 0}, {400, 400})->gameObject();
+        groups.push_back(parent->AddComponent<CanvasGroup>());
+    }
+    int clicks = 0;
+    Button* b = MakeButton(parent, "Btn", {0, 0}, {100, 100}, &clicks);
+    EXPECT_TRUE(b->IsInteractable());
+    for (CanvasGroup* g : {groups.front(), groups[3], groups.back()}) {
+        g->interactable = false;
+        EXPECT_FALSE(b->IsInteractable());
+        EventSystem::Tap(*b);
+        g->interactable = true;
+        EXPECT_TRUE(b->IsInteractable());
+    }
+    EXPECT_EQ(clicks, 0);
+    EventSystem::Tap(*b);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(EventSystemTest, ListenersCanBeRemovedByIdAndByOwner) {
     Canvas* canvas = MakeCanvas("C");
     Button* b = MakeImage(canvas->gameObject(), "Btn", {0, 0}, {100, 100})->gameObject()->AddComponent<Button>();
