@@ -149,7 +149,7 @@ private:
 };
 
 // The open window, its renderer and the per-frame state of the event pump.
-class SdlWindow {
+class SdlWindow final : public WindowFrames {
 public:
     ~SdlWindow() {
         drawer_.reset();  // textures go before their renderer
@@ -184,61 +184,78 @@ public:
         return true;
     }
 
+    // The frame loop of a desktop window: frames paced at opt.fps.
     void Run(const WindowOptions& opt, WindowCallbacks& cb) {
-        const uint64_t freq = SDL_GetPerformanceFrequency();
-        const uint64_t period = opt.fps > 0 ? freq / static_cast<uint64_t>(opt.fps) : 0;
-        const float nominalDt = opt.fps > 0 ? 1.0f / static_cast<float>(opt.fps) : 1.0f / 60.0f;
-        DrawList list;
-        std::unique_ptr<FrameStats> stats;
-        if (opt.frameStats) stats = std::make_unique<FrameStats>();
-        Engine& engine = Engine::Get();
-        if (cb.onStart) cb.onStart();
-
-        uint64_t lastStart = 0;
-        long frames = 0;
-        for (;;) {
-            const uint64_t frameStart = SDL_GetPerformanceCounter();
-            float dt = nominalDt;
-            if (lastStart != 0) dt = static_cast<float>(static_cast<double>(frameStart - lastStart) / freq);
-            lastStart = frameStart;
-            // A stall (dragging the window, a debugger) must not become one huge game step.
-            dt = std::clamp(dt, 0.0001f, 0.1f);
-
-            Input::BeginFrame();
-            if (!PumpEvents(cb)) break;
-            if (cb.beforeStep) cb.beforeStep();
-            engine.Step(dt);
-            const uint64_t renderStart = SDL_GetPerformanceCounter();
-            engine.Render(list);
-            const uint64_t listDone = SDL_GetPerformanceCounter();
-            drawer_->Draw(list, opt.clearColor);
-            const uint64_t drawDone = SDL_GetPerformanceCounter();
-
-            // Screenshots read the frame back before present, while it is still whole.
-            if (cb.wantScreenshot) {
-                const std::string path = cb.wantScreenshot();
-                if (!path.empty()) SaveShot(renderer_, path);
-            }
-            if (f12_) {
-                f12_ = false;
-                const std::string shot = ScreenshotName(opt.screenshotDir, Time::frameCount);
-                const bool saved = SaveShot(renderer_, shot);
-                if (cb.onScreenshotSaved) cb.onScreenshotSaved(shot, saved);
-            }
-            const uint64_t presentStart = SDL_GetPerformanceCounter();
-            SDL_RenderPresent(renderer_);
-            if (stats)
-                stats->Add(renderStart, listDone, drawDone, presentStart, SDL_GetPerformanceCounter(), freq);
-            if (cb.afterFrame) cb.afterFrame();
-
-            ++frames;
-            if (engine.quitRequested || (opt.maxFrames > 0 && frames >= opt.maxFrames)) break;
-            if (period > 0) WaitUntil(frameStart + period, freq);
+        Start(opt, cb);
+        while (Frame()) {
+            if (period_ > 0) WaitUntil(frameStart_ + period_, freq_);
         }
-        if (cb.onQuit) cb.onQuit();
+    }
+
+    // Before the first frame; the options and callbacks stay the caller's and
+    // must outlive the frames.
+    void Start(const WindowOptions& opt, WindowCallbacks& cb) {
+        opt_ = &opt;
+        cb_ = &cb;
+        freq_ = SDL_GetPerformanceFrequency();
+        period_ = opt.fps > 0 ? freq_ / static_cast<uint64_t>(opt.fps) : 0;
+        nominalDt_ = opt.fps > 0 ? 1.0f / static_cast<float>(opt.fps) : 1.0f / 60.0f;
+        if (opt.frameStats) stats_ = std::make_unique<FrameStats>();
+        if (cb.onStart) cb.onStart();
+    }
+
+    // One frame: events, step, draw, present. False once the loop ends (the
+    // window closed, quit requested or maxFrames run); onQuit has run then.
+    bool Frame() override {
+        if (ended_) return false;
+        const WindowOptions& opt = *opt_;
+        WindowCallbacks& cb = *cb_;
+        Engine& engine = Engine::Get();
+        frameStart_ = SDL_GetPerformanceCounter();
+        float dt = nominalDt_;
+        if (lastStart_ != 0) dt = static_cast<float>(static_cast<double>(frameStart_ - lastStart_) / freq_);
+        lastStart_ = frameStart_;
+        // A stall (dragging the window, a debugger) must not become one huge game step.
+        dt = std::clamp(dt, 0.0001f, 0.1f);
+
+        Input::BeginFrame();
+        if (!PumpEvents(cb)) return End();
+        if (cb.beforeStep) cb.beforeStep();
+        engine.Step(dt);
+        const uint64_t renderStart = SDL_GetPerformanceCounter();
+        engine.Render(list_);
+        const uint64_t listDone = SDL_GetPerformanceCounter();
+        drawer_->Draw(list_, opt.clearColor);
+        const uint64_t drawDone = SDL_GetPerformanceCounter();
+
+        // Screenshots read the frame back before present, while it is still whole.
+        if (cb.wantScreenshot) {
+            const std::string path = cb.wantScreenshot();
+            if (!path.empty()) SaveShot(renderer_, path);
+        }
+        if (f12_) {
+            f12_ = false;
+            const std::string shot = ScreenshotName(opt.screenshotDir, Time::frameCount);
+            const bool saved = SaveShot(renderer_, shot);
+            if (cb.onScreenshotSaved) cb.onScreenshotSaved(shot, saved);
+        }
+        const uint64_t presentStart = SDL_GetPerformanceCounter();
+        SDL_RenderPresent(renderer_);
+        if (stats_) stats_->Add(renderStart, listDone, drawDone, presentStart, SDL_GetPerformanceCounter(), freq_);
+        if (cb.afterFrame) cb.afterFrame();
+
+        ++frames_;
+        if (engine.quitRequested || (opt.maxFrames > 0 && frames_ >= opt.maxFrames)) return End();
+        return true;
     }
 
 private:
+    bool End() {
+        ended_ = true;
+        if (cb_->onQuit) cb_->onQuit();
+        return false;
+    }
+
     void UpdateSize() {
         SDL_GetWindowSize(window_, &winW_, &winH_);
         if (SDL_GetRendererOutputSize(renderer_, &outW_, &outH_) != 0) {
@@ -342,6 +359,16 @@ private:
     int winW_ = 0, winH_ = 0, outW_ = 0, outH_ = 0;
     bool focused_ = true;  // a fresh window is taken to have focus
     bool f12_ = false;
+
+    // The frame loop's state between frames.
+    const WindowOptions* opt_ = nullptr;
+    WindowCallbacks* cb_ = nullptr;
+    uint64_t freq_ = 1, period_ = 0, frameStart_ = 0, lastStart_ = 0;
+    float nominalDt_ = 1.0f / 60.0f;
+    long frames_ = 0;
+    bool ended_ = false;
+    DrawList list_;
+    std::unique_ptr<FrameStats> stats_;
 };
 
 }  // namespace
@@ -357,6 +384,13 @@ bool RunWindowed(const WindowOptions& opt, WindowCallbacks& cb, std::string* err
     if (!window.Open(opt, error)) return false;
     window.Run(opt, cb);
     return true;
+}
+
+std::unique_ptr<WindowFrames> OpenWindowFrames(const WindowOptions& opt, WindowCallbacks& cb, std::string* error) {
+    auto window = std::make_unique<SdlWindow>();
+    if (!window->Open(opt, error)) return nullptr;
+    window->Start(opt, cb);
+    return window;
 }
 
 bool HasDisplay(std::string* why) {

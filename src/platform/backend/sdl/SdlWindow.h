@@ -3,6 +3,7 @@
 // each frame's DrawList. Everything SDL stays behind these functions.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/math/Color.h"
@@ -47,6 +48,19 @@ struct WindowCallbacks {
 // under a mouse (the camera ignores the pointer while two fingers pinch). The
 // mouse itself is never turned into touches.
 bool RunWindowed(const WindowOptions& opt, WindowCallbacks& cb, std::string* error = nullptr);
+
+// An open window whose frames the caller runs one at a time, for a host that
+// must not block (a browser's main loop calls Frame once per animation
+// frame). Frame is the desktop loop's frame exactly, without its pacing; it
+// returns false once the loop would have ended, and onQuit has run then. The
+// options and callbacks must outlive the window.
+class WindowFrames {
+public:
+    virtual ~WindowFrames() = default;
+    virtual bool Frame() = 0;
+};
+std::unique_ptr<WindowFrames> OpenWindowFrames(const WindowOptions& opt, WindowCallbacks& cb,
+                                               std::string* error = nullptr);
 
 // Whether a window can be opened here. False, with a reason, when neither
 // DISPLAY nor WAYLAND_DISPLAY is set or the display does not answer. An
