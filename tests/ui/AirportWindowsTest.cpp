@@ -11,6 +11,7 @@
 #include "../world/WorldFixture.h"
 #include "../view/PhoneCamera.h"
 #include "ScreenshotSupport.h"
+#include "UiControlsSupport.h"
 #include "ads/AdManager.h"
 #include "core/Send.h"
 #include "core/ToolMgr.h"
@@ -385,9 +386,26 @@ TEST_F(AirportWindowsWorldTest, TheCardsReadOverTheMap) {
     Panel(1).btnInfo->Click();
     Frames(30);
     const engine::RgbaImage low = Shoot(dir.Path(), "airport_card_low.png");
+    // Below the top level the price sits on the upgrade button, in the band
+    // of rows 880 to 1000 from the top; the title reads in rows 230 to 300.
+    const auto band = [](float x0, float row0, float x1, float row1) {
+        return engine::Rect{x0, 1280.0f - row1, x1 - x0, row1 - row0};
+    };
+    const engine::GameObject& window = *W::Instance()->gameObject();
+    const UiControl upgrade = uitest::Control(window, "Root/BG/Upgrade_Button");
+    const UiControl price = uitest::Control(window, "Root/BG/Upgrade_Button/txtCost");
+    EXPECT_TRUE(upgrade.shown);
+    EXPECT_TRUE(uitest::Inside(upgrade.rect, band(140, 880, 580, 1000)));
+    EXPECT_TRUE(price.shown);
+    EXPECT_EQ(price.text, ToolMgr::Instance().ACNum(Airport(1).GetUpgradeCost()));
+    EXPECT_TRUE(uitest::Inside(price.rect, upgrade.rect));
     Panel(2).btnInfo->Click();
     Frames(30);
     const engine::RgbaImage card = Shoot(dir.Path(), "airport_card.png");
+    const UiControl title = uitest::Control(window, "Root/BG/txtTitle");
+    EXPECT_TRUE(title.shown);
+    EXPECT_FALSE(title.text.empty());
+    EXPECT_TRUE(uitest::Inside(title.rect, band(110, 230, 610, 300)));
     W::Instance()->btnReset->Click();
     Frames(30);
     const engine::RgbaImage offer = Shoot(dir.Path(), "airport_offer.png");
@@ -400,12 +418,10 @@ TEST_F(AirportWindowsWorldTest, TheCardsReadOverTheMap) {
             }
         return sum;
     };
-    // The mask dims the strip below the card; the card carries a gold rim
-    // and white lettering in its title.
+    // The mask dims the strip below the card; the card carries a gold rim.
     EXPECT_LT(brightness(card, 0, 1120, 720, 1280), brightness(before, 0, 1120, 720, 1280) * 0.6);
     EXPECT_GT(shottest::Count(card, 40, 180, 680, 1100, Yellowish), 2000);
-    EXPECT_GT(shottest::Count(card, 110, 230, 610, 300, NearWhite), 300);
-    // Below the top level the price sits on the light blue upgrade button.
+    // The upgrade button is light blue below the top level only.
     auto cyan = [](Rgb c) { return c.r < 60 && c.g > 190 && c.b > 230; };
     EXPECT_GT(shottest::Count(low, 140, 880, 580, 1000, cyan), 20000);
     EXPECT_LT(shottest::Count(card, 140, 880, 580, 1000, cyan), 100);

@@ -8,7 +8,7 @@
 
 #include "../world/WorldFixture.h"
 #include "../view/PhoneCamera.h"
-#include "ScreenshotSupport.h"
+#include "UiControlsSupport.h"
 #include "core/Send.h"
 #include "core/ToolMgr.h"
 #include "platform/core/Engine.h"
@@ -30,7 +30,6 @@
 #include "progression/CEOMgr.h"
 #include "progression/MissionInfo.h"
 #include "progression/MissionMgr.h"
-#include "support/TempDir.h"
 #include "ui/BattleWindow.h"
 #include "ui/CEOPanelProxy.h"
 #include "ui/WindowMgr.h"
@@ -390,7 +389,6 @@ TEST_F(BattleWindowTest, BoostCountDownsShowWhileTheyRun) {
 // Over the map, the screen keeps its controls to the edges: the middle band,
 // where the airports are, is the map's own.
 TEST_F(BattleWindowTest, OverTheMapTheMiddleStaysFree) {
-    engine::testing::TempDir dir;
     Earn();
     Own(4);
     std::vector<std::unique_ptr<RefCEO>> rows;
@@ -415,8 +413,8 @@ TEST_F(BattleWindowTest, OverTheMapTheMiddleStaysFree) {
     ASSERT_TRUE(Shown(w.btnNew));
     cam->transform().SetPosition(CameraMgr::Instance().TargetPos());
     Frames(2);
-    const engine::RgbaImage img = shottest::Shoot(dir.Path(), "battle.png");
-    ASSERT_EQ(img.width, 720);
+    engine::UpdateUiLayout();
+    ASSERT_EQ(engine::Screen::width, 720);
 
     // Screen pixels, origin bottom left: below the top bar and its count-downs,
     // above the bottom row, between the side columns.
@@ -430,12 +428,13 @@ TEST_F(BattleWindowTest, OverTheMapTheMiddleStaysFree) {
         EXPECT_GE(r.yMax(), 0.0f);
         EXPECT_LE(r.yMin(), 1280.0f);
     }
-    // The next-purchase pill is drawn where its rectangle says: yellow in the shot.
+    // The next-purchase pill is shown where its rectangle says, off the middle band.
     const engine::Rect pill = w.btnNew->gameObject()->GetComponent<engine::RectTransform>()->GetScreenRect();
-    const int row = 1280 - static_cast<int>(pill.y + pill.height * 0.5f);
-    EXPECT_GT(shottest::Count(img, static_cast<int>(pill.x) + 8, row - 4, static_cast<int>(pill.x) + 30, row + 4,
-                              shottest::Yellowish),
-              100);
+    const UiControl shown = uitest::Control(*w.gameObject(), "Root/btnNew");
+    EXPECT_TRUE(shown.shown);
+    EXPECT_TRUE(uitest::Inside(shown.rect, pill) && uitest::Inside(pill, shown.rect))
+        << shown.rect.x << "," << shown.rect.y << " " << shown.rect.width << "x" << shown.rect.height;
+    EXPECT_FALSE(shown.rect.Overlaps(middle));
 }
 
 }  // namespace

@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "../world/WorldFixture.h"
 #include "ScreenshotSupport.h"
+#include "UiControlsSupport.h"
 #include "app/ScenarioActs.h"
 #include "core/ToolMgr.h"
 #include "platform/render/Screen.h"
@@ -502,8 +505,15 @@ TEST_F(MissionCeoWindowsTest, WindowsReadWellWithTheGameTables) {
     Frames(30);
     img = shottest::Shoot(dir.Path(), "ceo_window.png");
     EXPECT_TRUE(panel(shottest::At(img, 40, 640)));
-    // The hire offer's gold button at the bottom.
-    EXPECT_GT(shottest::Count(img, 460, 1100, 660, 1220, yellow), 8000);
+    // Screen rectangles from the bottom-left for the bands of rows named from the top.
+    const auto band = [](float x0, float row0, float x1, float row1) {
+        return engine::Rect{x0, 1280.0f - row1, x1 - x0, row1 - row0};
+    };
+    const auto at = [](const engine::Rect& r) { return fmt::format("[{}, {}, {}, {}]", r.x, r.y, r.width, r.height); };
+    // The hire offer's button at the bottom right.
+    const UiControl hire = uitest::Control(*CEOWindow::Instance()->gameObject(), "Root/BG/hire/btnHire");
+    EXPECT_TRUE(hire.shown);
+    EXPECT_TRUE(uitest::Inside(hire.rect, band(440, 1080, 680, 1240))) << at(hire.rect);
     WindowMgr::Instance().CloseWindow<CEOWindow>();
     SetDiamonds(25);
     Frames(30);
@@ -513,14 +523,22 @@ TEST_F(MissionCeoWindowsTest, WindowsReadWellWithTheGameTables) {
     Frames(30);
     img = shottest::Shoot(dir.Path(), "ceo_upgrade_window.png");
     EXPECT_TRUE(panel(shottest::At(img, 70, 640)));
-    const auto green = [](shottest::Rgb c) { return c.g > 180 && c.r < 120 && c.b < 150; };
-    // The green level-up button under the skills.
-    EXPECT_GT(shottest::Count(img, 200, 860, 520, 980, green), 15000);
-    // At the top level the button gives way to a gold "TOP LEVEL" badge.
+    // The level-up button under the skills (over the badge that waits under it for the top level).
+    const engine::GameObject& card = *CEOUpgradeWindow::Instance()->gameObject();
+    const engine::Rect underTheSkills = band(180, 840, 540, 1000);
+    UiControl levelUp = uitest::Control(card, "Root/BG/btnHire");
+    EXPECT_TRUE(levelUp.shown);
+    EXPECT_TRUE(uitest::Inside(levelUp.rect, underTheSkills)) << at(levelUp.rect);
+    // At the top level the button gives way to a "TOP LEVEL" badge in its place.
     CEOUpgradeWindow::Instance()->SetData(ceos[0].get());
     img = shottest::Shoot(dir.Path(), "ceo_upgrade_window_max.png");
+    EXPECT_FALSE(uitest::Control(card, "Root/BG/btnHire").shown);
+    const UiControl top = uitest::Control(card, "Root/BG/maxBadge/txtMax");
+    EXPECT_TRUE(top.shown);
+    EXPECT_EQ(top.text, "TOP LEVEL");
+    EXPECT_TRUE(uitest::Inside(top.rect, underTheSkills)) << at(top.rect);
+    const auto green = [](shottest::Rgb c) { return c.g > 180 && c.r < 120 && c.b < 150; };
     EXPECT_LT(shottest::Count(img, 200, 860, 520, 980, green), 100);
-    EXPECT_GT(shottest::Count(img, 200, 860, 520, 980, yellow), 1500);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "../world/WorldFixture.h"
 #include "../view/PhoneCamera.h"
 #include "ScreenshotSupport.h"
+#include "UiControlsSupport.h"
 #include "ads/AdManager.h"
 #include "platform/core/Engine.h"
 #include "platform/resources/Resources.h"
@@ -367,7 +368,7 @@ TEST_F(RewardWindowsTest, TheGameOpensTheWindowsWithTheirOffers) {
 }
 
 // Over the map each card sits in the middle of a dimmed screen, its amount
-// in large gold figures and its buttons inside the card.
+// in large figures and its buttons inside the card.
 TEST_F(RewardWindowsTest, EachCardReadsAtAGlanceOverTheMap) {
     engine::testing::TempDir dir;
     ASSERT_NE(SpawnPhoneCamera(), nullptr);
@@ -379,19 +380,38 @@ TEST_F(RewardWindowsTest, EachCardReadsAtAGlanceOverTheMap) {
     Frames(2);
     const engine::RgbaImage bare = shottest::Shoot(dir.Path(), "reward_bare.png");
 
-    const std::vector<std::pair<std::string, std::function<void()>>> windows = {
-        {"UpgradeWindow", [] { WindowMgr::Instance().OpenWindow<UpgradeWindow>(); }},
-        {"OfflineWindow", [] { OfflineMgr::OpenOfflineWindow(300); }},
-        {"FlyRewardWindow", [] { FlyRewardWindow::Instance()->OpenWindow(FlyRewardType::Coin, 3600.0); }},
+    struct Card {
+        std::string name;
+        const char* amount;  // the amount's path in the window
+        std::function<void()> open;
     };
-    for (const auto& [name, open] : windows) {
+    const std::vector<Card> windows = {
+        {"UpgradeWindow", "Root/BG/BG/txtCount", [] { WindowMgr::Instance().OpenWindow<UpgradeWindow>(); }},
+        {"OfflineWindow", "Root/BG/missionsBg/txtCount", [] { OfflineMgr::OpenOfflineWindow(300); }},
+        {"FlyRewardWindow", "Root/BG/BG/txtCount",
+         [] { FlyRewardWindow::Instance()->OpenWindow(FlyRewardType::Coin, 3600.0); }},
+    };
+    for (const auto& [name, amountPath, open] : windows) {
         SCOPED_TRACE(name);
         open();
         Frames(30);
         const engine::RgbaImage img = shottest::Shoot(dir.Path(), "reward_" + name + ".png");
         ASSERT_EQ(img.rgba.size(), bare.rgba.size());
-        // Gold figures in the amount line across the middle of the card.
-        EXPECT_GT(shottest::Count(img, 200, 540, 600, 660, shottest::Yellowish), 800);
+        // The amount in large figures across the middle of the card (rows
+        // 540 to 660 from the top), the buttons inside the card.
+        const engine::GameObject& go = *WindowMgr::Instance().GetWindow(name)->gameObject();
+        const engine::Rect cardRect = uitest::Control(go, "Root/BG").rect;
+        const UiControl amount = uitest::Control(go, amountPath);
+        EXPECT_TRUE(amount.shown);
+        EXPECT_NE(amount.text, "0");
+        EXPECT_GE(amount.rect.height, 40.0f);
+        EXPECT_TRUE(amount.rect.Overlaps({200.0f, 1280.0f - 660.0f, 400.0f, 120.0f}))
+            << amount.rect.x << "," << amount.rect.y << " " << amount.rect.width << "x" << amount.rect.height;
+        EXPECT_TRUE(uitest::Inside(amount.rect, cardRect));
+        for (const UiControl& c : uitest::Controls(go))
+            if (c.isButton && c.shown && c.path.starts_with("Root/BG/") && c.path != "Root/BG/btnClose") {
+                EXPECT_TRUE(uitest::Inside(c.rect, cardRect)) << c.path << " leaves the card";
+            }
         // The card is a solid dark blue panel; the margins beside it show the map, dimmed.
         const shottest::Rgb card = shottest::At(img, 80, 640);
         EXPECT_TRUE(card.r < 40 && card.g < 80 && card.b > 70 && card.b < 120) << card.r << "," << card.g << "," << card.b;

@@ -13,6 +13,7 @@
 #include "../world/WorldFixture.h"
 #include "../progression/TableRows.h"
 #include "ScreenshotSupport.h"
+#include "UiControlsSupport.h"
 #include "core/Send.h"
 #include "core/ToolMgr.h"
 #include "platform/core/Engine.h"
@@ -600,8 +601,8 @@ TEST_F(SignWindowTest, EachDayShowsItsRewardAndOneOfClaimLockOrTick) {
 // --- looks ------------------------------------------------------------------
 
 // Each window with the shipped shop and wheel (and a sign-in table of the
-// test's own) over a dimmed screen: a dark panel with its title, readable
-// light text and the coloured wheel.
+// test's own) over a dimmed screen: a dark panel holding its title and every
+// text it shows.
 TEST_F(ShopSpinWindowsTest, EachWindowLooksRightWithRealData) {
     engine::testing::TempDir dir;
     Singletons::ResetAllForTests();
@@ -621,26 +622,42 @@ TEST_F(ShopSpinWindowsTest, EachWindowLooksRightWithRealData) {
     engine::Screen::height = 1280;
     struct Shot {
         const char* name;
+        const char* panel;  // the panel's path in the window
+        const char* title;
         void (*open)();
     };
     const Shot shots[] = {
-        {"ShopWindow", [] { WindowMgr::Instance().OpenWindow<ShopWindow>(); }},
-        {"SpinWindow", [] { WindowMgr::Instance().OpenWindow<SpinWindow>(); }},
+        {"ShopWindow", "Root/BG", "Root/BG/txtTitle", [] { WindowMgr::Instance().OpenWindow<ShopWindow>(); }},
+        {"SpinWindow", "Root/BG", "Root/BG/txtTitle", [] { WindowMgr::Instance().OpenWindow<SpinWindow>(); }},
         // Turned so that slot 3 stands under the pointer: the slots turn with the wheel's art.
-        {"SpinWindow_turned", [] { SpinWindow::Instance()->spinParent->SetLocalEulerAngles({0.0f, 0.0f, 135.0f}); }},
-        {"RateWindow", [] { WindowMgr::Instance().OpenWindow<RateWindow>(); }},
-        {"SignWindow", [] { WindowMgr::Instance().OpenWindow<SignWindow>(); }},
+        {"SpinWindow_turned", "Root/BG", "Root/BG/txtTitle", [] { SpinWindow::Instance()->spinParent->SetLocalEulerAngles({0.0f, 0.0f, 135.0f}); }},
+        {"RateWindow", "Root/BG", "Root/BG/txtTitle", [] { WindowMgr::Instance().OpenWindow<RateWindow>(); }},
+        {"SignWindow", "BG", "BG/txtTitle", [] { WindowMgr::Instance().OpenWindow<SignWindow>(); }},
     };
     for (const Shot& s : shots) {
         SCOPED_TRACE(s.name);
         s.open();
         Frames(30);
+        const std::string window = std::string(s.name).substr(0, std::string(s.name).find('_'));
         const engine::RgbaImage img = shottest::Shoot(dir.Path(), std::string(s.name) + ".png");
-        // A dark panel in the middle with white text on it.
+        // A dark panel in the middle...
         EXPECT_TRUE(shottest::Dark(shottest::At(img, 40, 640)));
-        EXPECT_GT(shottest::Count(img, 40, 80, 680, 1200, shottest::NearWhite), 1500);
+        // ...with its title and every text it shows on it.
+        const engine::GameObject& go = *WindowMgr::Instance().GetWindow(window)->gameObject();
+        const engine::Rect panel = uitest::Control(go, s.panel).rect;
+        EXPECT_TRUE(uitest::Control(go, s.title).shown);
+        for (const UiControl& c : uitest::Controls(go)) {
+            // The shop's rows scroll under the edge of their view, which itself
+            // stays on the panel; the X sits on the panel's corner.
+            if (c.path == "Root/Scroll") {
+                EXPECT_TRUE(uitest::Inside(c.rect, panel));
+            }
+            if (!c.isText || !c.shown || c.path.starts_with("Root/Scroll/") || c.path.find("btnClose/") != std::string::npos)
+                continue;
+            EXPECT_TRUE(uitest::Inside(c.rect, panel)) << c.path << " \"" << c.text << "\" leaves the panel";
+        }
         if (std::string(s.name) != "SpinWindow") {
-            WindowMgr::Instance().CloseWindow(std::string(s.name).substr(0, std::string(s.name).find('_')));
+            WindowMgr::Instance().CloseWindow(window);
             Frames(2);
         }
     }

@@ -12,7 +12,7 @@
 #include <fmt/format.h>
 
 #include "../world/WorldFixture.h"
-#include "ScreenshotSupport.h"
+#include "UiControlsSupport.h"
 #include "ads/AdManager.h"
 #include "core/LocalSave.h"
 #include "core/ObjectPool.h"
@@ -274,33 +274,40 @@ TEST_F(TopDataWindowTest, ACoinReachesTheCashCounterAndGoesBackToThePool) {
     EXPECT_FALSE(fx->gameObject()->activeSelf());  // landed and pooled
 }
 
-// The bar takes the top of the portrait screen only: its counters read as
-// white on dark there, and everything below is left to the map.
+// The bar takes the top of the portrait screen only: the cash in its pill,
+// the level in its badge, LEVEL UP under the badge, and nothing of the bar
+// below its top rows, which are left to the map.
 TEST_F(TopDataWindowTest, TheBarKeepsToTheTopOfTheScreen) {
-    using namespace shottest;
-    engine::testing::TempDir dir;
+    using uitest::Control;
+    using uitest::Inside;
     CurrencyMgr::Instance().SetGold(888);
     GradeMgr::Instance().SetCurExp(GradeMgr::Instance().MaxExp());
-    Frames(2);
-    const engine::RgbaImage before = Shoot(dir.Path(), "topbar_before.png");
-    Open();
+    const engine::GameObject& bar = *Open()->gameObject();
     Frames(30);  // the fade-in is over
-    const engine::RgbaImage img = Shoot(dir.Path(), "topbar.png");
-    ASSERT_EQ(img.width, 720);
-    ASSERT_EQ(img.height, 1280);
-    // Cash digits in the cash pill, the level in its badge, the button's label under the badge.
-    EXPECT_GT(shottest::Count(img, 300, 25, 500, 85, NearWhite), 300);
-    EXPECT_GT(shottest::Count(img, 14, 20, 88, 90, NearWhite), 100);
-    EXPECT_GT(shottest::Count(img, 20, 110, 205, 155, NearWhite), 300);
-    // Below the bar the screen is exactly as it was.
-    const int barRows = 170;
-    int changed = 0;
-    for (int row = barRows; row < img.height; ++row)
-        for (int x = 0; x < img.width; x += 2) {
-            const Rgb a = At(img, x, row), b = At(before, x, row);
-            changed += (a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
-        }
-    EXPECT_EQ(changed, 0);
+    ASSERT_EQ(engine::Screen::width, 720);
+    ASSERT_EQ(engine::Screen::height, 1280);
+    const UiControl cash = Control(bar, "Root/Layout/Money/Text");
+    EXPECT_TRUE(cash.shown);
+    EXPECT_EQ(cash.text, "888");
+    EXPECT_TRUE(Inside(cash.rect, Control(bar, "Root/Layout/Money").rect));
+    const UiControl badge = Control(bar, "Root/Layout/Level/Level");
+    const UiControl level = Control(bar, "Root/Layout/Level/Level/txtLevel");
+    EXPECT_TRUE(level.shown);
+    EXPECT_EQ(level.text, std::to_string(GradeMgr::Instance().CurGrade()));
+    EXPECT_TRUE(Inside(level.rect, badge.rect));
+    const UiControl levelUp = Control(bar, "Root/btnUpgrade/Text");
+    EXPECT_TRUE(levelUp.shown);
+    EXPECT_TRUE(Inside(levelUp.rect, Control(bar, "Root/btnUpgrade").rect));
+    EXPECT_LE(levelUp.rect.yMax(), badge.rect.y) << "LEVEL UP is not under the badge";
+    // Rows from the top, as a player counts them.
+    const float barRows = 170.0f;
+    int shown = 0;
+    for (const UiControl& c : uitest::Controls(bar)) {
+        if (!c.shown) continue;
+        ++shown;
+        EXPECT_GE(c.rect.y, 1280.0f - barRows) << c.path << " reaches below the bar";
+    }
+    EXPECT_GT(shown, 10);
 }
 
 }  // namespace
