@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include <fmt/format.h>
@@ -109,28 +112,51 @@ TEST_F(AppRun, KilledGameIsNotOfferedTheTimeItHadAlreadyPlayed) {
 }
 
 // A headless game stopped for a while (SIGSTOP, a machine asleep) carries on
-// from where it was: the frames it missed are not run all at once afterwards,
-// so the two seconds of play it still had take about two seconds after it is
-// continued. (Only a lower bound: a slower machine can only take longer.)
+// from where it was: the frames it missed are not run all at once afterwards.
+// It plays a fixed number of frames (--seconds of game time), so the time it
+// ran, less the time it was held stopped, is never shorter than those frames
+// take at their pace (a few frames of lag aside), however loaded the machine
+// or late this test; one that ran the missed frames at once would finish
+// the moment it was continued. It is stopped only once its log shows it
+// booted, and some frames later, so that the stop falls in play.
 TEST_F(AppRun, StoppedHeadlessGameDoesNotRunTheMissedFramesAtOnce) {
+    using Clock = std::chrono::steady_clock;
+    constexpr double kPlaySeconds = 3.0;
     fs::create_directories(data);
+    const auto started = Clock::now();
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        execl(Bin().c_str(), Bin().c_str(), "--headless", "--seconds", "2.5", "--data-dir", data.c_str(),
+        const std::string seconds = fmt::format("{}", kPlaySeconds);
+        execl(Bin().c_str(), Bin().c_str(), "--headless", "--seconds", seconds.c_str(), "--data-dir", data.c_str(),
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Its boot ends with the offline time it found.
+    const auto booted = [&] {
+        std::ifstream log(data / "airroutes.log");
+        std::stringstream text;
+        text << log.rdbuf();
+        return text.str().find("OffTime :") != std::string::npos;
+    };
+    while (!booted() && Clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(booted());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Measured inside the stop: signals are delivered as they are sent.
     kill(pid, SIGSTOP);
+    const auto stopped = Clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(3000));
-    const auto continued = std::chrono::steady_clock::now();
+    const auto continued = Clock::now();
     kill(pid, SIGCONT);
     int st = 0;
     waitpid(pid, &st, 0);
-    const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - continued).count();
+    const auto ended = Clock::now();
     ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << st;
-    EXPECT_GE(after, 1.0);
+    const double ran = std::chrono::duration<double>((ended - started) - (continued - stopped)).count();
+    // 180 frames at 60 a second; a game that ran the missed ones at once
+    // would have run for little more than the 0.3 s before the stop.
+    EXPECT_GE(ran, kPlaySeconds - 0.5) << "ran " << ran << " s besides the stop";
 }
 
 TEST_F(AppRun, GarbageStoreIsSetAsideReportedAndTheGameStarts) {
