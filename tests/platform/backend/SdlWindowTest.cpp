@@ -268,6 +268,33 @@ TEST_F(RunWindowedTest, QuitRequestedByTheGameEndsTheLoopAfterThatFrame) {
     EXPECT_EQ(Time::frameCount, 3);
 }
 
+// The browser's main loop runs the window's frames one call at a time: each
+// call is one whole frame, and once the loop has ended a call does nothing.
+TEST_F(RunWindowedTest, FramesRunOneAtATimeWhenAHostDrivesThem) {
+    std::vector<std::string> calls;
+    WindowOptions opt;
+    opt.maxFrames = 2;
+    opt.fps = 0;
+    opt.fontPath = kFont;
+    WindowCallbacks cb;
+    cb.onStart = [&] { calls.push_back("start"); };
+    cb.beforeStep = [&] { calls.push_back("before"); };
+    cb.afterFrame = [&] { calls.push_back("after"); };
+    cb.onQuit = [&] { calls.push_back("quit"); };
+    std::string err;
+    auto window = OpenWindowFrames(opt, cb, &err);
+    ASSERT_TRUE(window) << err;
+    EXPECT_EQ(calls, (std::vector<std::string>{"start"}));
+
+    EXPECT_TRUE(window->Frame());
+    EXPECT_EQ(calls, (std::vector<std::string>{"start", "before", "after"}));
+    EXPECT_EQ(Time::frameCount, 1);
+    EXPECT_FALSE(window->Frame());  // the last of maxFrames ends the loop
+    EXPECT_FALSE(window->Frame());  // and nothing runs after it
+    EXPECT_EQ(calls, (std::vector<std::string>{"start", "before", "after", "before", "after", "quit"}));
+    EXPECT_EQ(Time::frameCount, 2);
+}
+
 TEST(DefaultDataDir, IsTheCreatedPreferenceFolder) {
     TempDir tmp;
     ScopedEnv xdg("XDG_DATA_HOME", tmp.Path().c_str());
