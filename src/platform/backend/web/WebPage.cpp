@@ -30,6 +30,7 @@ std::unique_ptr<Page> g_page;
 void ReportFocus(bool focused) {
     if (!g_page || focused == g_page->focused) return;
     g_page->focused = focused;
+    Log::Info(focused ? "Page: focus regained" : "Page: focus lost");
     if (g_page->gameFocus) g_page->gameFocus(focused);
 }
 
@@ -54,6 +55,13 @@ EM_JS(void, ar_watch_page_visibility, (), {
     window.addEventListener('pageshow', function() { report(!document.hidden); });
 });
 
+// The page (and a browser test) can tell when the game has drawn: the time of
+// the first frame, in ms since navigation, and a count of frames drawn.
+EM_JS(void, ar_mark_frame, (), {
+    if (!Module['firstFrameMs']) Module['firstFrameMs'] = performance.now();
+    Module['framesDrawn'] = (Module['framesDrawn'] || 0) + 1;
+});
+
 void UpdateSafeArea() {
     double top = 0, bottom = 0, left = 0, right = 0;
     ar_read_safe_area(&top, &bottom, &left, &right);
@@ -69,7 +77,9 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
 
 void RunFrame() {
     if (!g_page || !g_page->window) return;
-    if (!g_page->window->Frame()) {
+    const bool running = g_page->window->Frame();
+    ar_mark_frame();
+    if (!running) {
         // The game quit (there is no window to close in a page, but the game
         // can ask): the loop stops and the last frame stays on the canvas.
         emscripten_cancel_main_loop();
