@@ -192,9 +192,12 @@ double AreaInfo::GetIncome() const {
     return sum;
 }
 
-double AreaInfo::GetUnboostedIncome() const {
-    double sum = 0.0;
-    for (const auto& line : lineList) sum += line->GetUnboostedIncome();
+AreaInfo::Incomes AreaInfo::GetIncomes() const {
+    Incomes sum;
+    for (const auto& line : lineList) {
+        sum.shown += line->GetIncome();
+        sum.unboosted += line->GetUnboostedIncome();
+    }
     return sum;
 }
 

@@ -49,9 +49,14 @@ public:
     // writes the route list.
     void ClearLine(int airportIndex);
 
-    // Income per second of the routes, with and without the timed boosts.
+    // Income per second of the routes, with the timed boosts.
     double GetIncome() const;
-    double GetUnboostedIncome() const;
+    // The same and without the timed boosts, in one walk of the routes.
+    struct Incomes {
+        double shown = 0.0;
+        double unboosted = 0.0;
+    };
+    Incomes GetIncomes() const;
     double GetUnlockCost() const;
     float GetPercent() const;
     int GetUnlockCount() const;

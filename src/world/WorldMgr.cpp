@@ -105,8 +105,9 @@ void WorldMgr::RefreshIncome() {
     double sum = 0.0;
     double unboosted = 0.0;
     for (const auto& [index, area] : areaInfoDic) {
-        sum += area->GetIncome();
-        unboosted += area->GetUnboostedIncome();
+        const AreaInfo::Incomes income = area->GetIncomes();
+        sum += income.shown;
+        unboosted += income.unboosted;
     }
     m_secondIncome = sum;
     m_unboostedIncome = unboosted;
