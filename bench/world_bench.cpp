@@ -450,6 +450,8 @@ void RunFullWorld(benchmark::State& state, bool draw, const char* raster = nullp
     }
 
     FrameTally tally(routes);
+    // The timings' own storage is not the frame's: made before the count starts.
+    if (draw) renderTimes.reserve(static_cast<size_t>(state.max_iterations));
     int minFlying = routes;
     int maxFlying = 0;
     timing = true;

@@ -47,8 +47,10 @@ Vector2 RangeOf(const nlohmann::json& j, std::string_view key, Vector2 def) {
 void ParticleSystem::Play() {
     if (playing_ && emitting_) return;
     if (!playing_) rng_.Reseed(randomSeed != 0 ? randomSeed : ParticleRandom::NextSeed());
-    if (particles_.capacity() < static_cast<size_t>(std::max(maxParticles, 0)))
-        particles_.reserve(static_cast<size_t>(std::max(maxParticles, 0)));
+    // Room for all it may hold, and for their projections when drawn.
+    const size_t most = static_cast<size_t>(std::max(maxParticles, 0));
+    if (particles_.capacity() < most) particles_.reserve(most);
+    if (screen_.capacity() < most) screen_.reserve(most);
     playing_ = true;
     emitting_ = true;
     burstPending_ = true;
