@@ -58,7 +58,8 @@ class DevTools:
         if method == "Runtime.consoleAPICalled":
             text = " ".join(str(a.get("value", a.get("description", ""))) for a in params.get("args", []))
             self.console.append(text)
-            if params.get("type") == "error":
+            # The game's own log comes through as "[E] ..." lines.
+            if params.get("type") == "error" or text.startswith("[E]"):
                 self.errors.append("console.error: " + text)
         elif method == "Runtime.exceptionThrown":
             d = params.get("exceptionDetails", {})
@@ -125,6 +126,17 @@ class DevTools:
         self.touch("touchEnd", [])
 
 
+def check_canvas(dt, metrics):
+    """The canvas fills the page and draws at the device pixel ratio."""
+    size = dt.evaluate("(function(c){return [c.clientWidth, c.clientHeight, c.width, c.height];})"
+                       "(document.getElementById('canvas'))")
+    want = [metrics["width"], metrics["height"], metrics["width"] * metrics["deviceScaleFactor"],
+            metrics["height"] * metrics["deviceScaleFactor"]]
+    print(f"canvas {size[0]}x{size[1]} CSS pixels, {size[2]}x{size[3]} drawn")
+    if size != want:
+        dt.errors.append(f"canvas is {size}, not {want} (CSS width, height, drawn width, height)")
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--site", default="build-web/site")
@@ -178,6 +190,7 @@ def main():
             return 1
         print(f"first frame {first:.0f} ms after navigation")
         dt.screenshot(os.path.join(args.out, "first-frame.png"))
+        check_canvas(dt, PHONE)
         dt.pause(4)
         dt.screenshot(os.path.join(args.out, "map.png"))
         # The tutorial points at the second airport's price button.
@@ -209,8 +222,17 @@ def main():
         print("focus lines:", focus)
         if not any("focus lost" in f for f in focus) or not any("focus regained" in f for f in focus):
             dt.errors.append("pagehide/pageshow did not reach the game as focus loss and gain")
+        # A phone turned on its side: the canvas follows the page.
+        turned = dict(PHONE, width=PHONE["height"], height=PHONE["width"])
+        dt.call("Emulation.setDeviceMetricsOverride", **turned)
+        dt.pause(1)
+        check_canvas(dt, turned)
+        dt.screenshot(os.path.join(args.out, "landscape.png"))
         frames = dt.evaluate("Module.framesDrawn")
         print(f"{frames} frames drawn")
+        for line in dt.console:
+            if line.startswith("[W]") or line.startswith("[E]"):
+                print("log:", line)
         if dt.errors:
             print("web_shots: errors in the browser:", file=sys.stderr)
             for e in dt.errors:
