@@ -70,12 +70,10 @@ target_link_options(airroutes PRIVATE
   -sINITIAL_MEMORY=64MB
   -sMIN_WEBGL_VERSION=1
   -sMAX_WEBGL_VERSION=2
-  -sEXPORTED_RUNTIME_METHODS=[callMain]
   -sEXIT_RUNTIME=0
   # SDL's audio calls these from its JavaScript side (read from a file: a
   # '$' on the command line does not survive CMake's link script).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${AR_WEB_JS_FUNCS}
-  -lidbfs.js
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/resources@/resources"
   "SHELL:--preload-file ${AR_WEB_FONT}@${AR_WEB_FONT}")
 set_property(TARGET airroutes APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/resources)
