@@ -86,8 +86,14 @@ constexpr double kIdleAway = 60.0 * 60.0;
 constexpr double kWheelEvery = 5.0 * 60.0;
 // A fixed start on the wall clock, so that runs repeat exactly.
 constexpr double kClockStart = 1'767'225'600.0;  // 2026-01-01 00:00 UTC
-// The pacing the tables' written intent promises (minutes), marked on the curve.
-constexpr std::array<std::pair<int, double>, 4> kIntentAreaMinutes{{{2, 38.0}, {3, 97.0}, {4, 173.0}, {5, 262.0}}};
+// The bands the steady player's area purchases aim at (minutes from the
+// start), shaded on the curve: the second area between 30 and 45 minutes,
+// the last between 4 and 6 hours; areas 3 and 4 only have to come in order.
+struct TargetBand {
+    int area;
+    double fromMinutes, toMinutes;
+};
+constexpr std::array<TargetBand, 2> kTargetBands{{{2, 30.0, 45.0}, {5, 240.0, 360.0}}};
 constexpr std::array<int, 6> kLevelMarks{5, 10, 20, 45, 80, 120};
 
 enum class Strategy { Steady, Active, Idle, Greedy };
@@ -193,6 +199,7 @@ private:
     bool TakePrestige(const std::vector<Buy>& offers);
     void CloseStrayWindows();
     bool Spend(const Buy& buy);
+    void Bought();
 
     // --- route geometry: the straight track between two airports' landing points
     std::optional<std::vector<XZ>> StraightPath(const AirportInfo& a, const AirportInfo& b) const;
@@ -216,6 +223,7 @@ private:
     double lastWheel_ = -kWheelEvery;
     double playedSince_ = 0;       // idle: when the current session began
     double waitStart_ = -1;
+    double lastBuy_ = 0;           // when the last purchase was made
     size_t routesDrawnFor_ = 0;    // owned airports when routes were last planned
     double earned_ = 0;            // arrival cash since the last sample
     double lastSampleReal_ = 0;
@@ -268,9 +276,18 @@ bool Bot::Spend(const Buy& buy) {
         case Buy::Area: ActUnlockArea(buy.index); break;
         case Buy::Airport: ActUnlockAirport(buy.index); break;
         case Buy::Upgrade: ActUpgradeAirport(buy.index); break;
-        case Buy::Prestige: return ActPrestigeAirport(buy.index);
+        case Buy::Prestige:
+            if (!ActPrestigeAirport(buy.index)) return false;
+            break;
     }
+    Bought();
     return true;
+}
+
+void Bot::Bought() {
+    const double now = Real();
+    if (now - lastBuy_ > 0) result_.buyGaps.push_back({lastBuy_, now - lastBuy_});
+    lastBuy_ = now;
 }
 
 bool Bot::TakeBuy() {
@@ -633,12 +650,14 @@ bool Bot::Run(double seconds, std::ofstream& csv) {
             // The last time away ends with the run. A row as the game is
             // left and one on return: the time away earned nothing live.
             const double away = std::min(kIdleAway, seconds - Real());
+            if (Real() > lastBuy_) result_.buyGaps.push_back({lastBuy_, Real() - lastBuy_});
             Sample(csv);
             host_.FocusChanged(false);
             engine::WallClock::Simulate(engine::WallClock::NowSeconds() + away);
             away_ += away;
             host_.FocusChanged(true);
             playedSince_ = engine::Time::time;
+            lastBuy_ = Real();
             Sample(csv);
             nextSample_ = Real() + kSampleEvery;
         }
@@ -649,6 +668,7 @@ bool Bot::Run(double seconds, std::ofstream& csv) {
     }
     Watch();
     if (waitStart_ >= 0) result_.waits.push_back({waitStart_, Real() - waitStart_});
+    result_.buyGaps.push_back({lastBuy_, Real() - lastBuy_});
     ads.RemoveListener(listener);
     result_.playedSeconds = Real();
     result_.gameSeconds = engine::Time::time;
@@ -662,7 +682,9 @@ bool Bot::Run(double seconds, std::ofstream& csv) {
         result_.areas.push_back({fmt::format("area {}", area->Index()), it == areaAt_.end() ? std::nullopt : std::optional(it->second)});
     }
     for (const auto& w : result_.waits) result_.waitTotal += w.length;
-    std::sort(result_.waits.begin(), result_.waits.end(), [](const auto& a, const auto& b) { return a.length > b.length; });
+    const auto longestFirst = [](const auto& a, const auto& b) { return a.length > b.length; };
+    std::sort(result_.waits.begin(), result_.waits.end(), longestFirst);
+    std::sort(result_.buyGaps.begin(), result_.buyGaps.end(), longestFirst);
     return true;
 }
 
@@ -673,21 +695,29 @@ bool WriteMilestones(const std::string& path, const BalanceOptions& o, const Bal
     md << fmt::format("# Balance run: {}, seed {}, {} h\n\n", o.strategy, o.seed, o.hours);
     md << fmt::format("Played {} on the wall clock, {} of it with the game running. Times are h:mm:ss from the start.\n\n",
                       Clock(r.playedSeconds), Clock(r.gameSeconds));
-    md << "| Milestone | Time | Intent |\n|---|---|---|\n";
+    md << "| Milestone | Time | Target (steady) |\n|---|---|---|\n";
     for (const auto& m : r.levels) md << fmt::format("| {} | {} | |\n", m.name, Shown(m.at));
-    for (const auto& m : r.areas) {
-        std::string intent;
-        for (const auto& [area, minutes] : kIntentAreaMinutes)
-            if (m.name == fmt::format("area {}", area)) intent = Clock(minutes * 60);
-        md << fmt::format("| {} bought | {} | {} |\n", m.name, Shown(m.at), intent);
+    for (size_t i = 0; i < r.areas.size(); ++i) {
+        const auto& m = r.areas[i];
+        std::string target = i > 0 ? fmt::format("after {}", r.areas[i - 1].name) : std::string();
+        for (const TargetBand& band : kTargetBands)
+            if (m.name == fmt::format("area {}", band.area))
+                target = fmt::format("{} to {}", Clock(band.fromMinutes * 60), Clock(band.toMinutes * 60));
+        md << fmt::format("| {} bought | {} | {} |\n", m.name, Shown(m.at), target);
     }
-    md << fmt::format("| every airport at the top level | {} | about 5:00:00 |\n\n", Shown(r.allAirportsTop));
+    md << fmt::format("| every airport at the top level | {} | |\n\n", Shown(r.allAirportsTop));
     md << fmt::format("Waits with nothing at all to buy: {} in all ({:.1f} % of the time), {} stretches.\n\n",
                       Clock(r.waitTotal), r.playedSeconds > 0 ? 100.0 * r.waitTotal / r.playedSeconds : 0.0, r.waits.size());
     if (!r.waits.empty()) {
         md << "| Longest waits | from | length |\n|---|---|---|\n";
         for (size_t i = 0; i < r.waits.size() && i < 5; ++i)
             md << fmt::format("| {} | {} | {} |\n", i + 1, Clock(r.waits[i].start), Clock(r.waits[i].length));
+        md << "\n";
+    }
+    if (!r.buyGaps.empty()) {
+        md << "| Longest stretches without a purchase | from | length |\n|---|---|---|\n";
+        for (size_t i = 0; i < r.buyGaps.size() && i < 5; ++i)
+            md << fmt::format("| {} | {} | {} |\n", i + 1, Clock(r.buyGaps[i].start), Clock(r.buyGaps[i].length));
         md << "\n";
     }
     md << fmt::format("Adverts watched: {} rewarded, {} interstitial.\n\n", r.advertsWatched, r.interstitials);
@@ -715,6 +745,8 @@ bool WriteMilestonesJson(const std::string& path, const BalanceOptions& o, const
     j["prestiges"] = r.prestiges;
     j["waits"] = nlohmann::json::array();
     for (const auto& w : r.waits) j["waits"].push_back({w.start, w.length});
+    j["buyGaps"] = nlohmann::json::array();
+    for (const auto& w : r.buyGaps) j["buyGaps"].push_back({w.start, w.length});
     j["playedSeconds"] = r.playedSeconds;
     std::ofstream out(path);
     out << j.dump(2) << "\n";
@@ -723,18 +755,22 @@ bool WriteMilestonesJson(const std::string& path, const BalanceOptions& o, const
 
 // The small gnuplot script that draws curve.png from timeline.csv.
 std::string CurveScript(const std::string& strategy, const BalanceResult& r) {
+    // The target bands shaded, named at the foot; the purchases as red lines
+    // named at the top, so that a purchase inside its band never covers the
+    // band's name.
     std::string marks;
-    for (const auto& [area, minutes] : kIntentAreaMinutes)
-        marks += fmt::format("set arrow from {0},graph 0 to {0},graph 1 nohead dt 2 lc rgb '#888888'\n"
-                             "set label 'intent: area {1}' at {0},graph 0.03 rotate by 90 left font ',9' tc rgb '#666666' offset -0.6,0\n",
-                             minutes / 60.0, area);
+    int object = 1;
+    for (const TargetBand& band : kTargetBands)
+        marks += fmt::format("set object {0} rect from {1},graph 0 to {2},graph 1 behind fc rgb '#DDEEDD' fs solid 1.0 noborder\n"
+                             "set label 'target: area {3}' at {1},graph 0.03 rotate by 90 left font ',9' tc rgb '#407040' offset 1.2,0\n",
+                             object++, band.fromMinutes / 60.0, band.toMinutes / 60.0, band.area);
     for (const auto& m : r.areas)
         if (m.at)
             marks += fmt::format("set arrow from {0},graph 0 to {0},graph 1 nohead lw 1 lc rgb '#D04040'\n"
-                                 "set label '{1} bought' at {0},graph 0.03 rotate by 90 left font ',9' tc rgb '#D04040' offset -0.6,0\n",
+                                 "set label '{1} bought' at {0},graph 0.97 rotate by 90 right font ',9' tc rgb '#D04040' offset -0.6,0\n",
                                  *m.at / 3600.0, m.name);
     return fmt::format(
-        "# Cash, income and player level over time (log scales), the intent's area times dashed.\n"
+        "# Cash, income and player level over time (log scales), the target bands shaded.\n"
         "set terminal pngcairo size 1200,800 font 'DejaVu Sans,10'\n"
         "set output 'curve.png'\n"
         "set datafile separator ','\n"

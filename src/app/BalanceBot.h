@@ -51,6 +51,9 @@ struct BalanceResult {
     };
     std::vector<Wait> waits;              // stretches with nothing at all to buy, longest first
     double waitTotal = 0.0;
+    // Stretches between two purchases (airport, upgrade, area or reset),
+    // longest first: what is for sale may be priced out of reach for a while.
+    std::vector<Wait> buyGaps;
     int advertsWatched = 0;               // rewarded adverts seen to the end
     int interstitials = 0;
     int routes = 0;

@@ -14,7 +14,10 @@
 
 class BoostMgr : public Singleton<BoostMgr> {
 public:
-    static constexpr float MAX_SHOW_FLY_TIME = 60.0f;
+    // Seconds from start, or from the last pickup going away, to the next
+    // flying bonus: four minutes, so that its double experience speeds a
+    // player who takes every one by about a quarter, not by half.
+    static constexpr float MAX_SHOW_FLY_TIME = 300.0f;
 
     // After the tables load: builds the stock and the timers (restoring saved
     // runs), sums the multiplier, listens for SaveGame and HideFlyReward.

@@ -94,7 +94,7 @@ double AirportInfo::GetUpgradeCost() const {
     double cost = std::pow(static_cast<double>(baseCost), airportIndex) * 4 * grindRate * m_level * 3 *
                   static_cast<double>(SkillFactor(CEOSkillType::UpgradePrice));
     if (areaIndex == 1 && grindRate <= 3) cost /= 2.0;
-    return cost * CurPrestigeProfit;
+    return cost * std::pow(PRESTIGE_PRICE_MUL, m_prestigeLv);
 }
 
 double AirportInfo::GetPrestigeProfit(int _lv) const {

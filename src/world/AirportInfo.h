@@ -20,6 +20,10 @@ public:
     static constexpr int GAIN_BALANCE_MUL = 2;
     static constexpr int EXP_BALANCE_MUL = 4;
     static constexpr int NEW_BALANCE_MUL = 3;
+    // Each prestige stage doubles an airport's gain but multiplies its
+    // upgrade prices by this, so the later stages are a long climb that keeps
+    // the player buying while the next area's level is still far off.
+    static constexpr double PRESTIGE_PRICE_MUL = 5.0;
 
     // Save-key names under "Airport_<area>_<airport>_<name>".
     static constexpr std::string_view UNLOCK_STATE = "UNLOCK_STATE";

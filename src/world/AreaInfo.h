@@ -77,7 +77,10 @@ public:
     std::string SaveKey(std::string_view name) const;
 
     int baseCost = 10;
-    int baseCostMul = 1;
+    // An area costs 2 x baseCostMul x 10^(StartAirport + 2): 400M for the
+    // second, which steady play earns in about 35 minutes, so cash rather
+    // than the player level decides when the second area opens.
+    int baseCostMul = 2;
     ModelEvent<> refreshWorldUI;
 
 private:

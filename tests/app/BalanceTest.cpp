@@ -18,8 +18,8 @@ nlohmann::json Play(const std::string& args, const std::filesystem::path& out, s
 
 TEST_F(AppRun, BalanceBotBuysTheSecondAreaInItsBandOnTheFirstSeed) {
     // The first 45 minutes of the steady player, seed 1: the second area is
-    // bought in its designed band of 30 to 45 minutes (about 36 today), so a
-    // table change that breaks the pacing is seen at once.
+    // bought in its designed band of 30 to 45 minutes (about 34 today), so a
+    // table or price change that breaks the pacing is seen at once.
     constexpr double kBandLow = 30.0 * 60.0, kBandHigh = 45.0 * 60.0;
     const nlohmann::json m = Play("--hours 0.75 --strategy steady --seed 1", dir / "steady");
     ASSERT_TRUE(m.is_object());
@@ -27,7 +27,8 @@ TEST_F(AppRun, BalanceBotBuysTheSecondAreaInItsBandOnTheFirstSeed) {
     const double area2 = m["areas"]["2"].get<double>();
     EXPECT_GE(area2, kBandLow) << m.dump(2);
     EXPECT_LE(area2, kBandHigh) << m.dump(2);
-    // The level gate is what opens it: level 20 no later than the purchase.
+    // The level gate (12) opens long before; the cash decides: level 20 comes
+    // no later than the purchase.
     ASSERT_TRUE(m["levels"]["20"].is_number());
     EXPECT_LE(m["levels"]["20"].get<double>(), area2);
     // Its routes are drawn where they cross nothing: no plane is ever lost.
@@ -38,13 +39,17 @@ TEST_F(AppRun, BalanceBotBuysTheSecondAreaInItsBandOnTheFirstSeed) {
 }
 
 TEST_F(AppRun, SteadyPlayerResetsATopAirportRatherThanWaitWithNothingToBuy) {
-    // Area 1 is all at level 25 before the player level opens area 2: with nothing
-    // else affordable the steady player takes a prestige reset, and the reset
-    // counts as something to buy, so the waits stay short.
+    // Area 1's airports reach level 25 while the cash for area 2 gathers: with
+    // nothing else affordable the steady player takes a prestige reset, and the
+    // reset counts as something to buy, so the waits stay short.
     const nlohmann::json m = Play("--hours 0.75 --strategy steady --seed 1", dir / "steady");
     ASSERT_TRUE(m.is_object());
     EXPECT_GT(m["prestiges"].get<int>(), 0) << m.dump(2);
     EXPECT_LT(m["longestWait"].get<double>(), 180.0) << m.dump(2);
+    // Nor is anything priced out of reach for long: never three minutes
+    // without a purchase (the longest stretch is listed first).
+    ASSERT_FALSE(m["buyGaps"].empty()) << m.dump(2);
+    EXPECT_LT(m["buyGaps"][0][1].get<double>(), 180.0) << m.dump(2);
 }
 
 TEST_F(AppRun, BalanceBotRepeatsItselfOnTheSameSeed) {

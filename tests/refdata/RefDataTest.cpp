@@ -12,6 +12,7 @@
 #include "refdata/RefDataDump.h"
 #include "refdata/RefDataMgr.h"
 #include "refdata/RefTables.h"
+#include "world/AirportInfo.h"
 
 namespace {
 
@@ -189,11 +190,11 @@ TEST_F(RefDataTest, ShippedTablesAreConsistent) {
 }
 
 // The dearest price the airport formulas produce (airport 25, level 24 to 25
-// at prestige stage 5) and a century of income with every bonus running
+// at prestige stage 5, five times dearer a stage) and a century of income with every bonus running
 // still show with a suffix.
 TEST_F(RefDataTest, UnitsReachBeyondEveryReachableAmount) {
     RefDataMgr::Instance().InitBasic();
-    const double dearestUpgrade = std::pow(10.0, 25) * 4 * 5 * 24 * 3 * 32;
+    const double dearestUpgrade = std::pow(10.0, 25) * 4 * 5 * 24 * 3 * std::pow(AirportInfo::PRESTIGE_PRICE_MUL, 5);
     const double centuryOfBoostedIncome = 1e42;
     for (double amount : {dearestUpgrade, centuryOfBoostedIncome}) {
         const std::string text = ToolMgr::Instance().ACNum(amount);

@@ -103,11 +103,11 @@ TEST_F(FlyRewardTest, TheOfferLeavesOutTheDoublesAlreadyRunning) {
     }
 }
 
-TEST_F(FlyRewardTest, AnUntappedPickupLeavesThirtySecondsAfterItCameAndTheNextComesAMinuteLater) {
+TEST_F(FlyRewardTest, AnUntappedPickupLeavesThirtySecondsAfterItCameAndTheNextComesFiveMinutesLater) {
     Earn();
     BoostMgr::Instance().Init();
     posts.clear();
-    Run(60.2f, true);  // the first wait; it comes at 60 s
+    Run(300.2f, true);  // the first wait; it comes at 300 s
     ASSERT_EQ(Count("ShowFlyReward"), 1u);
     ASSERT_TRUE(Shown());
     Run(29.6f, true);
@@ -121,24 +121,24 @@ TEST_F(FlyRewardTest, AnUntappedPickupLeavesThirtySecondsAfterItCameAndTheNextCo
     // Off the screen where it left: the side it was on, at the entry height.
     EXPECT_NEAR(std::abs(fly->HudPosition().x), fly->spawnPos.x, 1e-3f);
     EXPECT_NEAR(fly->HudPosition().y, fly->spawnPos.y, 1e-3f);
-    // It went 32 s after it came; the next one comes 60 s after that.
-    Run(59.3f, true);
+    // It went 32 s after it came; the next one comes 300 s after that.
+    Run(299.3f, true);
     EXPECT_EQ(Count("ShowFlyReward"), 1u);
     Run(1.0f, true);
     EXPECT_EQ(Count("ShowFlyReward"), 2u);
     EXPECT_TRUE(Shown());
 }
 
-TEST_F(FlyRewardTest, APickupDueBeforeAnyIncomeComesAMinuteAfterTheFirstIncome) {
+TEST_F(FlyRewardTest, APickupDueBeforeAnyIncomeComesFiveMinutesAfterTheFirstIncome) {
     BoostMgr::Instance().Init();
     ASSERT_EQ(World().SecondIncome(), 0.0);
     posts.clear();
-    // Due at 60 s while nothing earns: nothing shows, and no more come due.
-    Run(200.0f, true);
+    // Due at 300 s while nothing earns: nothing shows, and no more come due.
+    Run(500.0f, true);
     EXPECT_EQ(Count("ShowFlyReward"), 1u);
     EXPECT_FALSE(Shown());
     Earn();
-    Run(59.5f, true);
+    Run(299.5f, true);
     EXPECT_EQ(Count("ShowFlyReward"), 1u);
     EXPECT_FALSE(Shown());
     Run(1.0f, true);

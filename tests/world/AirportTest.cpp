@@ -57,9 +57,11 @@ TEST_F(AirportTest, PricesAndPayoutsByLevelAndStage) {
         {1, 1, 1, 1, 0, 60, 80, 20, 1.0, 1.0},
         {1, 1, 1, 2, 0, 120, 136, 21, 1.7, 1.05},
         {1, 1, 1, 25, 0, 1500, 1424, 44, 17.8, 2.2},
-        {1, 1, 1, 25, 1, 3000, 2848, 44, 35.6, 3.4},
-        {1, 1, 1, 1, 1, 120, 160, 20, 2.0, 1.0},
-        {1, 1, 1, 1, 2, 240, 320, 20, 4.0, 1.0},
+        // Each prestige stage doubles the gain and makes upgrades five times dearer.
+        {1, 1, 1, 25, 1, 7500, 2848, 44, 35.6, 3.4},
+        {1, 1, 1, 1, 1, 300, 160, 20, 2.0, 1.0},
+        {1, 1, 1, 1, 2, 1500, 320, 20, 4.0, 1.0},
+        {1, 5, 5, 1, 5, 18750000000.0, 25600000, 20, 32.0, 1.0},
         {1, 2, 2, 1, 0, 1200, 800, 20, 1.0, 1.0},
         {1, 4, 4, 1, 0, 480000, 80000, 20, 1.0, 1.0},
         // Outside area 1 the first three airports pay full upgrade prices.
@@ -245,7 +247,7 @@ TEST_F(AirportTest, UpgradeNeedsTheCashThenPaysRaisesAndAnnounces) {
                                                "ShowRate 1 2"}));
 }
 
-TEST_F(AirportTest, PrestigeResetsTheLevelAndDoublesPricesAndGains) {
+TEST_F(AirportTest, PrestigeResetsTheLevelDoublesGainsAndMakesUpgradesFiveTimesDearer) {
     auto a = Make(1, 1, 1, 25, 0);
     EXPECT_TRUE(a->IsMax());
     EXPECT_FALSE(a->IsPrestigeMax());
@@ -255,7 +257,7 @@ TEST_F(AirportTest, PrestigeResetsTheLevelAndDoublesPricesAndGains) {
     EXPECT_EQ(a->PrestigeLv(), 1);
     EXPECT_FALSE(a->IsMax());
     EXPECT_TRUE(a->IsPrestigeMax());
-    EXPECT_DOUBLE_EQ(a->GetUpgradeCost(), 120.0);
+    EXPECT_DOUBLE_EQ(a->GetUpgradeCost(), 300.0);
     EXPECT_DOUBLE_EQ(a->GetGain(), 160.0);
     EXPECT_EQ(store.GetInt("Airport_1_1_LEVEL"), 1);
     EXPECT_EQ(store.GetInt("Airport_1_1_FLOOR_PRESTIGE_LEVEL"), 1);

@@ -83,8 +83,8 @@ TEST_F(AreaTest, BuyingAnAreaNeedsTheLevelFirstThenTheCash) {
         double gold;
         const char* tip;
     };
-    for (const Case& c : {Case{3, 3e8, "Not enough level!"}, Case{4, 1e5, "Not enough level!"},
-                          Case{5, 2e8 - 1, "Not enough money!"}}) {
+    for (const Case& c : {Case{3, 5e8, "Not enough level!"}, Case{4, 1e5, "Not enough level!"},
+                          Case{5, 4e8 - 1, "Not enough money!"}}) {
         GradeMgr::Instance().SetCurGrade(c.grade);
         SetGold(c.gold);
         posts.clear();
@@ -100,7 +100,7 @@ TEST_F(AreaTest, BuyingAnAreaNeedsTheLevelFirstThenTheCash) {
 TEST_F(AreaTest, BuyingAnAreaOwnsItsFirstAirportAndPutsTheNextAreaOnSale) {
     Start();
     GradeMgr::Instance().SetCurGrade(5);
-    SetGold(2e8);
+    SetGold(4e8);
     int redraws = 0;
     Area(2).refreshWorldUI.Add([&] { ++redraws; });
     posts.clear();
@@ -112,7 +112,7 @@ TEST_F(AreaTest, BuyingAnAreaOwnsItsFirstAirportAndPutsTheNextAreaOnSale) {
     EXPECT_EQ(Area(3).State(), W);
     EXPECT_EQ(redraws, 1);
     EXPECT_EQ(PostsOf({"AirportUnlock", "AreaUnlock", "MissionValueAdd", "RefreshButton", "RefreshNewButton"}),
-              (std::vector<std::string>{"MissionValueAdd Spend 200000000 0", "AirportUnlock 2 0",
+              (std::vector<std::string>{"MissionValueAdd Spend 400000000 0", "AirportUnlock 2 0",
                                         "MissionValueAdd ReachFloor 6 2", "RefreshButton", "RefreshNewButton",
                                         "AreaUnlock 2", "MissionValueAdd UnlockFactory 1 2", "RefreshButton",
                                         "RefreshNewButton"}));
@@ -120,9 +120,9 @@ TEST_F(AreaTest, BuyingAnAreaOwnsItsFirstAirportAndPutsTheNextAreaOnSale) {
 
 TEST_F(AreaTest, UnlockCostAndCompletion) {
     Start();
-    EXPECT_DOUBLE_EQ(Area(1).GetUnlockCost(), 2000.0);
-    EXPECT_DOUBLE_EQ(Area(2).GetUnlockCost(), 2e8);
-    EXPECT_DOUBLE_EQ(Area(3).GetUnlockCost(), 2e13);
+    EXPECT_DOUBLE_EQ(Area(1).GetUnlockCost(), 4000.0);
+    EXPECT_DOUBLE_EQ(Area(2).GetUnlockCost(), 4e8);
+    EXPECT_DOUBLE_EQ(Area(3).GetUnlockCost(), 4e13);
 
     struct Case {
         const char* what;
