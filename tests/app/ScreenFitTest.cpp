@@ -403,7 +403,8 @@ TEST_F(ScreenFitTest, EveryPopupKeepsItsTitleCloseButtonAndMainButtonOnScreen) {
                             "CEOWindow",        "CEOUpgradeWindow",     "UpgradeAirportWindow",
                             "UpgradeAirportWindow at the top level",    "ResetFloorWindow",
                             "UpgradeWindow",    "OfflineWindow",        "FlyRewardWindow",
-                            "RateWindow",       "SettingsWindow",       "ResetProgressWindow"};
+                            "RateWindow",       "SettingsWindow",       "ResetProgressWindow",
+                            "SignWindow"};
     for (const Shape& shape : kShapes) {
         SetShape(shape);
         for (const std::string popup : popups) {
