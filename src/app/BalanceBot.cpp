@@ -755,14 +755,14 @@ bool WriteMilestonesJson(const std::string& path, const BalanceOptions& o, const
 
 // The small gnuplot script that draws curve.png from timeline.csv.
 std::string CurveScript(const std::string& strategy, const BalanceResult& r) {
-    // The target bands shaded, named at the foot; the purchases as red lines
-    // named at the top, so that a purchase inside its band never covers the
-    // band's name.
+    // The target bands shaded, named at the foot just left of the band; the
+    // purchases as red lines named at the top, so that a purchase inside its
+    // band never covers the band's name.
     std::string marks;
     int object = 1;
     for (const TargetBand& band : kTargetBands)
         marks += fmt::format("set object {0} rect from {1},graph 0 to {2},graph 1 behind fc rgb '#DDEEDD' fs solid 1.0 noborder\n"
-                             "set label 'target: area {3}' at {1},graph 0.03 rotate by 90 left font ',9' tc rgb '#407040' offset 1.2,0\n",
+                             "set label 'steady target: area {3}' at {1},graph 0.03 rotate by 90 left font ',9' tc rgb '#407040' offset -0.6,0\n",
                              object++, band.fromMinutes / 60.0, band.toMinutes / 60.0, band.area);
     for (const auto& m : r.areas)
         if (m.at)
