@@ -371,10 +371,11 @@ TEST_F(ShopSpinWindowsTest, SlotsShowTheirRowsIconAndAmount) {
 // amount's text (as wide as it is drawn) lies inside its own wedge,
 // between the hub and its icon, and clear of the icon.
 TEST_F(ShopSpinWindowsTest, WheelLabelsStayInsideTheirWedgesAndClearOfTheirIcons) {
-    // Short and long amounts side by side: "5", "100", "123.5K", "98.77K", "28.8K".
+    // Short and long amounts side by side: "5", "100", "123.5K", "98.77K", "28.8K", and "999.9M", the
+    // widest six characters the number format writes.
     StartGame({}, {{1, RewardType::Coin, 300, 1}, {2, RewardType::Diamond, 5, 1}, {3, RewardType::Diamond, 123456, 1},
                    {4, RewardType::Diamond, 100, 1}, {5, RewardType::Diamond, 98765, 1}, {6, RewardType::Coin, 1800, 1},
-                   {7, RewardType::Diamond, 555555, 1}, {8, RewardType::Coin, 7200, 1}});
+                   {7, RewardType::Diamond, 999900000, 1}, {8, RewardType::Coin, 7200, 1}});
     EarnPerSecond(4.0);
     SpinWindow& w = Spin();
     Frames(30);
