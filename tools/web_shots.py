@@ -13,7 +13,7 @@ Serves the site on a free loopback port (unless --url is given), emulates a
 events through the DevTools protocol, and exits 1 on any error in the
 browser's console or when no frame is drawn. Needs chromium and
 python3-websocket (Debian packages: `scripts/deps-web --browser`) and a built
-page (`scripts/web --build-only`).
+page (`scripts/web --build-only`). WEB_SHOTS_LOG=1 prints the whole log.
 """
 import argparse
 import base64
@@ -231,7 +231,7 @@ def main():
         frames = dt.evaluate("Module.framesDrawn")
         print(f"{frames} frames drawn")
         for line in dt.console:
-            if line.startswith("[W]") or line.startswith("[E]"):
+            if line.startswith("[W]") or line.startswith("[E]") or os.environ.get("WEB_SHOTS_LOG"):
                 print("log:", line)
         if dt.errors:
             print("web_shots: errors in the browser:", file=sys.stderr)
