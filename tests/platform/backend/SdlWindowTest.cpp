@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -72,6 +74,37 @@ INSTANTIATE_TEST_SUITE_P(Points, WindowPointTest,
                                            // High-density: one window point is 2x2 pixels.
                                            PointCase{0, 0, 270, 480, 540, 960, {0, 958}},
                                            PointCase{269, 479, 270, 480, 540, 960, {538, 0}}));
+
+TEST(FramePacing, NextFrameIsDueOnePeriodAfterTheLastWasDueUnlessAWholePeriodIsLost) {
+    constexpr uint64_t kPeriod = 1000;
+    struct Case {
+        const char* name;
+        uint64_t due, now, next;
+    } cases[] = {
+        {"frame done early: wait for the timeline", 5000, 5300, 6000},
+        {"woke late, frame done before the next is due", 5000, 5990, 6000},
+        {"frame ran long: the next starts at once, timeline kept", 5000, 6400, 6000},
+        {"just under a period behind: still caught up", 5000, 6999, 6000},
+        {"a whole period behind: the timeline restarts now", 5000, 7000, 7000},
+        {"a stall of seconds: no burst of frames", 5000, 95000, 95000},
+    };
+    for (const Case& c : cases) EXPECT_EQ(NextFrameStart(c.due, c.now, kPeriod), c.next) << c.name;
+}
+
+TEST(FramePacing, SixtyFramesASecondHoldWhenEveryWakeUpComesLate) {
+    // A loop whose sleeps each overshoot by a fifth of a frame and whose
+    // frames take half a frame: 600 frames must still take ten seconds, not
+    // 12 (a loop that counts each period from its late start drifts so).
+    constexpr uint64_t kPeriod = 16'666'667;  // ns at 60 fps
+    const uint64_t late = kPeriod / 5, work = kPeriod / 2;
+    uint64_t due = 0, now = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        now = std::max(now, due) + (now < due ? late : 0);  // the sleep ends late
+        now += work;
+        due = NextFrameStart(due, now, kPeriod);
+    }
+    EXPECT_EQ(due, 600 * kPeriod);
+}
 
 // An X display nobody on this machine serves: no server holds its lock file
 // or its socket.

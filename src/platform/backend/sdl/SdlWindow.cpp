@@ -187,8 +187,12 @@ public:
     // The frame loop of a desktop window: frames paced at opt.fps.
     void Run(const WindowOptions& opt, WindowCallbacks& cb) {
         Start(opt, cb);
+        uint64_t due = SDL_GetPerformanceCounter();  // when the frame running was due to start
         while (Frame()) {
-            if (period_ > 0) WaitUntil(frameStart_ + period_, freq_);
+            if (period_ > 0) {
+                due = NextFrameStart(due, SDL_GetPerformanceCounter(), period_);
+                WaitUntil(due, freq_);
+            }
         }
     }
 
@@ -377,6 +381,12 @@ Vector2 WindowPointToScreen(float x, float y, int winW, int winH, int outW, int 
     const float sx = winW > 0 ? static_cast<float>(outW) / static_cast<float>(winW) : 1.0f;
     const float sy = winH > 0 ? static_cast<float>(outH) / static_cast<float>(winH) : 1.0f;
     return {x * sx, static_cast<float>(outH) - (y + 1.0f) * sy};
+}
+
+uint64_t NextFrameStart(uint64_t due, uint64_t now, uint64_t period) {
+    const uint64_t next = due + period;
+    if (now > next && now - next >= period) return now;
+    return next;
 }
 
 bool RunWindowed(const WindowOptions& opt, WindowCallbacks& cb, std::string* error) {

@@ -2,6 +2,7 @@
 // events into Input, runs the engine's frame loop at a steady rate and draws
 // each frame's DrawList. Everything SDL stays behind these functions.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,5 +77,14 @@ bool VideoStarted();
 // drawable differ on high-density displays. Integer points map onto pixels
 // inside the drawable: the top row is outH - 1.
 Vector2 WindowPointToScreen(float x, float y, int winW, int winH, int outW, int outH);
+
+// When the next frame starts, in counter ticks, given when this one was due
+// to start (`due`), the time now and the frame period. Frames are due on a
+// steady timeline, one period apart, however late each one woke: a wake-up
+// that comes a little late (a sleep overshooting, a busy machine) or a frame
+// that ran long is made up by starting the next one sooner, so the rate holds
+// at the target. Only a frame more than a whole period behind (a stall) gives
+// up the lost time: the timeline restarts now rather than rushing frames.
+uint64_t NextFrameStart(uint64_t due, uint64_t now, uint64_t period);
 
 }  // namespace engine
