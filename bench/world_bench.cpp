@@ -50,6 +50,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Screen.h"
+#include "platform/render/WorldRenderer.h"
 #include "platform/resources/Resources.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
@@ -457,6 +458,7 @@ void RunFullWorld(benchmark::State& state, bool draw, const char* raster = nullp
     timing = true;
     const uint64_t stillDrawsBefore = rasteriser ? rasteriser->stillDraws() : 0;
     const uint64_t upperDrawsBefore = rasteriser ? rasteriser->upperDraws() : 0;
+    const uint64_t gathersBefore = engine::WorldRenderer::Get().gatherCount();
     const auto timedStart = std::chrono::steady_clock::now();
     const double cpuStart = bench::ProcessCpuSeconds();
     for (auto _ : state) {
@@ -483,6 +485,11 @@ void RunFullWorld(benchmark::State& state, bool draw, const char* raster = nullp
     state.counters["allocating_frames"] = ratio(tally.allocatingFrames, tally.frames);
     if (draw) state.counters["draw_triangles"] = static_cast<double>(drawList.indices.size() / 3);
     if (draw) state.counters["draw_commands"] = static_cast<double>(drawList.commands.size());
+    // How often the world pass had to gather the scene's renderers anew (the
+    // hierarchy changed since the frame before).
+    if (draw)
+        state.counters["scene_gathers_per_frame"] =
+            ratio(static_cast<long>(engine::WorldRenderer::Get().gatherCount() - gathersBefore), tally.frames);
     if (rasteriser) {
         state.counters["still_commands"] = static_cast<double>(rasteriser->stillCommands());
         state.counters["still_redraws_per_frame"] =

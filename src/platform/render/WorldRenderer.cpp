@@ -9,6 +9,7 @@
 #include "platform/render/RenderStats.h"
 #include "platform/render/Renderer.h"
 #include "platform/scene/GameObject.h"
+#include "platform/scene/Scene.h"
 
 namespace engine {
 
@@ -18,6 +19,10 @@ WorldRenderer& WorldRenderer::Get() {
 }
 
 void WorldRenderer::Reset() {
+    nodes_.clear();
+    renderers_.clear();
+    gatheredScene_ = nullptr;
+    gatheredVersion_ = 0;
     items_.clear();
     order_.clear();
     RenderStats::Last() = {};
@@ -29,14 +34,31 @@ void WorldRenderer::Render(DrawList& out) {
     if (const Camera* cam = Camera::main()) Render(*cam, out);
 }
 
-void WorldRenderer::Collect(GameObject* go, const RenderView& view, uint32_t mask) {
-    if (!go->activeSelf() || go->IsDestroyPending()) return;
-    const int layer = go->layer();
-    if (layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0) {
-        for (const auto& c : go->components()) {
-            if (!c->enabled() || c->IsDestroyPending()) continue;
-            auto* r = dynamic_cast<Renderer*>(c.get());
-            if (!r) continue;
+void WorldRenderer::Gather(GameObject* go) {
+    const size_t at = nodes_.size();
+    nodes_.push_back({go, 0, static_cast<uint32_t>(renderers_.size()), 0});
+    for (const auto& c : go->components())
+        if (auto* r = dynamic_cast<Renderer*>(c.get())) renderers_.push_back(r);
+    nodes_[at].rendererCount = static_cast<uint32_t>(renderers_.size()) - nodes_[at].firstRenderer;
+    for (const auto& ch : go->children()) Gather(ch.get());
+    nodes_[at].end = static_cast<uint32_t>(nodes_.size());
+}
+
+void WorldRenderer::Collect(const RenderView& view, uint32_t mask) {
+    for (size_t i = 0; i < nodes_.size();) {
+        const Node& n = nodes_[i];
+        const GameObject* go = n.object;
+        // An inactive or dying object hides its whole subtree.
+        if (!go->activeSelf() || go->IsDestroyPending()) {
+            i = n.end;
+            continue;
+        }
+        ++i;
+        const int layer = go->layer();
+        if (layer < 0 || layer >= 32 || (mask & (1u << layer)) == 0) continue;
+        for (uint32_t k = n.firstRenderer; k < n.firstRenderer + n.rendererCount; ++k) {
+            Renderer* r = renderers_[k];
+            if (!r->enabled() || r->IsDestroyPending()) continue;
             const uint32_t seq = sequence_++;
             RenderBounds b;
             if (!r->PrepareDraw(view, b)) continue;
@@ -48,7 +70,6 @@ void WorldRenderer::Collect(GameObject* go, const RenderView& view, uint32_t mas
             items_.push_back({r->sortingOrder, depth, seq, r});
         }
     }
-    for (const auto& ch : go->children()) Collect(ch.get(), view, mask);
 }
 
 void WorldRenderer::Render(const Camera& cam, DrawList& out) {
@@ -63,7 +84,16 @@ void WorldRenderer::Render(const Camera& cam, DrawList& out) {
     items_.clear();
     sequence_ = 0;
     culled_ = 0;
-    for (const auto& root : Engine::Get().scene().roots()) Collect(root.get(), view, cam.cullingMask);
+    const Scene& scene = Engine::Get().scene();
+    if (gatheredScene_ != &scene || gatheredVersion_ != GameObject::HierarchyVersion()) {
+        nodes_.clear();
+        renderers_.clear();
+        for (const auto& root : scene.roots()) Gather(root.get());
+        gatheredScene_ = &scene;
+        gatheredVersion_ = GameObject::HierarchyVersion();
+        ++gathers_;
+    }
+    Collect(view, cam.cullingMask);
 
     // The sequence number makes the order total, so std::sort (which, unlike
     // stable_sort, needs no buffer) gives a stable result.

@@ -103,9 +103,11 @@ public:
     // A detached deep copy (template style): no hooks run, not in any scene.
     std::unique_ptr<GameObject> CloneDetached() const;
 
-    // Changes whenever any object's parent or component list changes (a
-    // component added, marked destroyed or removed; an object re-parented or
-    // a tree attached). Lets a component cache what it found up its parents.
+    // Changes whenever any object's parent, children or component list
+    // changes (a component added, marked destroyed or removed; an object
+    // re-parented, moved among its siblings, removed, or a tree attached).
+    // Lets a component cache what it found up its parents, and the renderer
+    // keep the scene's order.
     static std::uint64_t HierarchyVersion() { return hierarchyVersion_; }
 
 private:

@@ -14,6 +14,7 @@ void Scene::Clear() {
     for (GameObject* go : all) Destroy(go);
     FlushDestroyed();
     roots_.clear();
+    GameObject::HierarchyChanged();
     updateList_.clear();
     freeSlots_.clear();
     toStart_.clear();
@@ -239,6 +240,7 @@ void Scene::DestroyNow(GameObject* go) {
         go->parentObject() ? &go->parentObject()->children_ : &roots_;
     auto it = std::find_if(owner->begin(), owner->end(), [go](auto& p) { return p.get() == go; });
     if (it != owner->end()) owner->erase(it);
+    GameObject::HierarchyChanged();
 }
 
 void Scene::FlushDestroyed() {
@@ -305,6 +307,7 @@ std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* go) {
     if (it == roots_.end()) return nullptr;
     auto owned = std::move(*it);
     roots_.erase(it);
+    GameObject::HierarchyChanged();
     return owned;
 }
 
@@ -313,6 +316,7 @@ void Scene::AddRoot(std::unique_ptr<GameObject> go, int index) {
         roots_.push_back(std::move(go));
     else
         roots_.insert(roots_.begin() + index, std::move(go));
+    GameObject::HierarchyChanged();
 }
 
 }  // namespace engine

@@ -144,6 +144,7 @@ void Transform::SetSiblingIndex(int index) {
     auto owned = std::move((*c)[static_cast<size_t>(cur)]);
     c->erase(c->begin() + cur);
     c->insert(c->begin() + index, std::move(owned));
+    GameObject::HierarchyChanged();
 }
 
 void Transform::SetAsLastSibling() {

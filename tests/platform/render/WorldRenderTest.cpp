@@ -117,6 +117,80 @@ TEST_F(WorldRenderTest, PaintersOrderIsSortingOrderThenFarFirstThenHierarchy) {
     EXPECT_EQ(WorldRenderer::Get().lastDrawOrder(), moved);
 }
 
+// The world pass keeps the scene's renderers in hierarchy order between
+// frames; every change to the scene between two frames must show in the next.
+TEST_F(WorldRenderTest, TheDrawOrderFollowsEveryChangeToTheSceneBetweenFrames) {
+    struct World {
+        ShapeRenderer *a, *b, *c, *d;
+    };
+    struct Case {
+        const char* name;
+        void (*change)(Scene&, World&, std::vector<Renderer*>& extra);
+        // Indices into {a, b, c, d, extra...} in the order expected after it.
+        std::vector<int> want;
+        bool structural;  // whether the renderers must be gathered anew
+    } cases[] = {
+        {"nothing changed", [](Scene&, World&, std::vector<Renderer*>&) {}, {0, 1, 2, 3}, false},
+        {"an object added",
+         [](Scene& s, World&, std::vector<Renderer*>& extra) {
+             extra.push_back(s.CreateGameObject("E")->AddComponent<ShapeRenderer>());
+         },
+         {0, 1, 2, 3, 4}, true},
+        {"a renderer added to an object",
+         [](Scene&, World& w, std::vector<Renderer*>& extra) {
+             extra.push_back(w.a->gameObject()->AddComponent<ShapeRenderer>());
+         },
+         {0, 4, 1, 2, 3}, true},
+        {"an object destroyed, not yet freed",
+         [](Scene& s, World& w, std::vector<Renderer*>&) { s.Destroy(w.c->gameObject()); }, {0, 1}, false},
+        {"an object destroyed and freed",
+         [](Scene& s, World& w, std::vector<Renderer*>&) {
+             s.Destroy(w.b->gameObject());
+             s.FlushDestroyed();
+         },
+         {0, 2, 3}, true},
+        {"a renderer destroyed and freed",
+         [](Scene& s, World& w, std::vector<Renderer*>&) {
+             s.Destroy(w.d);
+             s.FlushDestroyed();
+         },
+         {0, 1, 2}, true},
+        {"a child moved under another parent",
+         [](Scene&, World& w, std::vector<Renderer*>&) { w.d->transform().SetParent(&w.a->transform()); },
+         {0, 3, 1, 2}, true},
+        {"a root moved first among its siblings",
+         [](Scene&, World& w, std::vector<Renderer*>&) { w.c->transform().SetAsFirstSibling(); }, {2, 3, 0, 1},
+         true},
+        {"a parent switched off",
+         [](Scene&, World& w, std::vector<Renderer*>&) { w.c->gameObject()->SetActive(false); }, {0, 1}, false},
+        {"a renderer switched off", [](Scene&, World& w, std::vector<Renderer*>&) { w.d->SetEnabled(false); },
+         {0, 1, 2}, false},
+        {"an object moved to a layer not drawn",
+         [](Scene&, World& w, std::vector<Renderer*>&) { w.a->gameObject()->SetLayer(8); }, {1, 2, 3}, false},
+    };
+    for (const Case& c : cases) {
+        Engine::Get().Reset();
+        TopDownCamera()->cullingMask = ~(1u << 8);
+        World w;
+        w.a = Add<ShapeRenderer>("A");
+        w.b = Add<ShapeRenderer>("B");
+        w.c = Add<ShapeRenderer>("C");
+        w.d = Add<ShapeRenderer>("D", {}, &w.c->transform());
+        RenderWorld();
+        RenderWorld();
+        const uint64_t gathers = WorldRenderer::Get().gatherCount();
+        std::vector<Renderer*> extra;
+        c.change(scene(), w, extra);
+        RenderWorld();
+        std::vector<Renderer*> all{w.a, w.b, w.c, w.d};
+        all.insert(all.end(), extra.begin(), extra.end());
+        std::vector<Renderer*> want;
+        for (int i : c.want) want.push_back(all[static_cast<size_t>(i)]);
+        EXPECT_EQ(WorldRenderer::Get().lastDrawOrder(), want) << c.name;
+        EXPECT_EQ(WorldRenderer::Get().gatherCount() - gathers, c.structural ? 1u : 0u) << c.name;
+    }
+}
+
 TEST_F(WorldRenderTest, CircleVerticesLieOnTheRimWithASaneCount) {
     struct Case {
         int segments;
