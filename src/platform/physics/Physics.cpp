@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 
+#include "platform/core/Prefetch.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Layers.h"
@@ -49,6 +51,12 @@ struct CellEntry {
     int32_t next;  // next entry of the same cell, -1 at the end
 };
 
+// One collider of the cell being searched, with its contact group at hand.
+struct CellMate {
+    const void* group;
+    uint32_t proxy;
+};
+
 struct IdPair {
     uint64_t a, b;  // a < b
     friend bool operator==(const IdPair&, const IdPair&) = default;
@@ -85,6 +93,7 @@ struct World {
     int cellShift = 58;  // 64 - log2(cells.size())
     std::vector<uint32_t> usedCells;
     std::vector<CellEntry> entries;
+    std::vector<CellMate> mates;
     std::vector<uint32_t> large;
     std::vector<FoundPair> found;
     std::vector<IdPair> previous, next;
@@ -119,7 +128,14 @@ bool BoundsOverlap(const Proxy& a, const Proxy& b) {
 void BuildProxies(World& w) {
     w.proxies.clear();
     w.extents.clear();
-    for (const Registered& r : w.colliders) {
+    const size_t n = w.colliders.size();
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < n; ++i) {
+        // Colliders a few steps ahead, then their objects (activation and
+        // transform), so that the misses of scattered planes overlap.
+        if (i + 2 * kAhead < n) Prefetch(w.colliders[i + 2 * kAhead].collider, 64);
+        if (i + kAhead < n) Prefetch(w.colliders[i + kAhead].collider->gameObject(), sizeof(GameObject));
+        const Registered& r = w.colliders[i];
         Collider* c = r.collider;
         if (!c->IsActiveAndEnabled()) continue;  // destroyed this frame, not yet unregistered
         Proxy p;
@@ -254,6 +270,35 @@ void AddToCell(World& w, uint64_t key, uint32_t proxy) {
     cell.head = static_cast<int32_t>(w.entries.size() - 1);
 }
 
+// The pairs of one cell. Colliders of one contact group never meet, and a
+// route's planes crowd the same cells: the cell's colliders are ordered by
+// group so that each is compared only with those of the other groups (and,
+// without a group, with everyone after it), never pair by pair with its own.
+void TestCell(World& w, const Cell& cell) {
+    w.mates.clear();
+    for (int32_t e = cell.head; e >= 0; e = w.entries[static_cast<size_t>(e)].next) {
+        const uint32_t proxy = w.entries[static_cast<size_t>(e)].proxy;
+        w.mates.push_back({w.proxies[proxy].group, proxy});
+    }
+    const size_t k = w.mates.size();
+    if (k < 2) return;
+    const auto before = [](const CellMate& a, const CellMate& b) {
+        return std::less<const void*>()(a.group, b.group) || (a.group == b.group && a.proxy < b.proxy);
+    };
+    std::sort(w.mates.begin(), w.mates.end(), before);
+    for (size_t run = 0; run < k;) {
+        const void* group = w.mates[run].group;
+        size_t end = run + 1;
+        while (end < k && w.mates[end].group == group) ++end;
+        for (size_t a = run; a < end; ++a)
+            for (size_t b = group ? end : a + 1; b < k; ++b) {
+                ++w.stats.cellPairs;
+                TestPair(w, w.mates[a].proxy, w.mates[b].proxy, &cell.key);
+            }
+        run = end;
+    }
+}
+
 void FindPairs(World& w) {
     w.large.clear();
     w.found.clear();
@@ -287,12 +332,9 @@ void FindPairs(World& w) {
             for (int32_t y = p.c0[1]; y <= p.c1[1]; ++y)
                 for (int32_t z = p.c0[2]; z <= p.c1[2]; ++z) AddToCell(w, CellKey(x, y, z), i);
     }
-    const auto entry = [&w](int32_t e) -> const CellEntry& { return w.entries[static_cast<size_t>(e)]; };
     for (uint32_t slot : w.usedCells) {
         const Cell& cell = w.cells[slot];
-        for (int32_t a = cell.head; a >= 0; a = entry(a).next)
-            for (int32_t b = entry(a).next; b >= 0; b = entry(b).next)
-                TestPair(w, entry(a).proxy, entry(b).proxy, &cell.key);
+        TestCell(w, cell);
     }
     for (uint32_t slot : w.usedCells) w.cells[slot].head = -1;
     w.usedCells.clear();

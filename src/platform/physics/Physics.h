@@ -57,6 +57,7 @@ public:
     struct ContactStats {
         size_t colliders = 0;       // shapes considered
         size_t candidateTests = 0;  // pairs whose bounds were compared
+        size_t cellPairs = 0;       // pairs of colliders sharing a grid cell that were looked at
         size_t overlappingPairs = 0;
         size_t newPairs = 0;
     };

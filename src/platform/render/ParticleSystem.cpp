@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/json/JsonFields.h"
+#include "platform/core/Prefetch.h"
 #include "platform/math/Mathf.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/ParticleStoppedListener.h"
@@ -152,7 +153,18 @@ void ParticleSystem::StepAll() {
     // the end of the frame, so the copied pointers stay valid meanwhile.
     std::vector<ParticleSystem*>& batch = Batch();
     batch.assign(Registry().begin(), Registry().end());
-    for (ParticleSystem* ps : batch) {
+    const size_t n = batch.size();
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < n; ++i) {
+        // Systems a few steps ahead, then their objects and particles, so
+        // that the misses of scattered effects overlap.
+        if (i + 2 * kAhead < n) Prefetch(batch[i + 2 * kAhead], sizeof(ParticleSystem));
+        if (i + kAhead < n) {
+            const ParticleSystem* ahead = batch[i + kAhead];
+            Prefetch(ahead->gameObject(), sizeof(GameObject));
+            Prefetch(ahead->particles_.data());
+        }
+        ParticleSystem* ps = batch[i];
         if (!ps->IsActiveAndEnabled()) continue;
         ps->Simulate(ps->unscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Prefetch.h"
 #include "platform/time/Time.h"
 #include "platform/tween/TweenTime.h"
 
@@ -11,6 +12,8 @@ using tweentime::IsEmptyToken;
 using tweentime::kTimeEpsilon;
 
 namespace {
+constexpr size_t kPrefetchAhead = 8;
+
 size_t HashOf(const void* p) {
     auto h = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(p));
     h ^= h >> 33;
@@ -238,6 +241,15 @@ void TweenManager::Update() {
     // Tweens created during the pass are appended past `n` and wait for the next frame.
     const size_t n = active_.size();
     for (size_t i = 0; i < n && i < active_.size(); ++i) {
+        // The records a few steps ahead, then what they point at (the
+        // liveness flag, the driver, the target), so that the misses overlap.
+        if (i + 2 * kPrefetchAhead < n) Prefetch(&records_[active_[i + 2 * kPrefetchAhead]], sizeof(TweenRecord));
+        if (i + kPrefetchAhead < n) {
+            const TweenRecord& ahead = records_[active_[i + kPrefetchAhead]];
+            Prefetch(ahead.tokenFlag);
+            Prefetch(ahead.driver.get(), 64);
+            Prefetch(ahead.target);
+        }
         TweenRecord& r = records_[active_[i]];
         if (!r.alive || r.paused || r.createdFrame == frame) continue;
         Advance(r, r.unscaled ? unscaled : scaled);

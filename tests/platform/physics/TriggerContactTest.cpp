@@ -266,8 +266,8 @@ TEST_F(TriggerContactTest, ResetLeavesTheWorldEmpty) {
 namespace {
 
 // Random shapes drifting through a small volume; some large, some solid, a few
-// switched on and off each frame. Every frame's reports must equal what an
-// all-pairs search over the same shapes predicts.
+// switched on and off each frame, some sharing contact groups. Every frame's
+// reports must equal what an all-pairs search over the same shapes predicts.
 struct Swarm {
     std::vector<GameObject*> objects;
     std::vector<Collider*> colliders;
@@ -282,6 +282,8 @@ struct Swarm {
             for (size_t j = i + 1; j < colliders.size(); ++j) {
                 if (!colliders[i]->IsActiveAndEnabled() || !colliders[j]->IsActiveAndEnabled()) continue;
                 if (!colliders[i]->isTrigger() && !colliders[j]->isTrigger()) continue;
+                const void* group = colliders[i]->contactGroup();
+                if (group && group == colliders[j]->contactGroup()) continue;
                 if (ShapesOverlap(shapes[i], shapes[j])) pairs.emplace_back(i, j);
             }
         return pairs;
@@ -290,10 +292,13 @@ struct Swarm {
 
 }  // namespace
 
-TEST_F(TriggerContactTest, ManyMovingCollidersMatchAnAllPairsSearch) {
+// `groups` contact groups share the colliders round-robin with those of no
+// group (none when 0).
+void ExpectSwarmMatchesAllPairs(TriggerContactTest& t, int groups) {
     std::mt19937 rng(1234);
     auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
     constexpr size_t kCount = 500;
+    const std::vector<int> tags(static_cast<size_t>(std::max(groups, 1)));
     Swarm swarm;
     for (size_t i = 0; i < kCount; ++i) {
         const std::string name = std::to_string(i);
@@ -301,13 +306,16 @@ TEST_F(TriggerContactTest, ManyMovingCollidersMatchAnAllPairsSearch) {
         const bool trigger = uni(0, 1) < 0.7f;
         GameObject* go;
         if (i + 3 >= kCount) {  // a few big ones that cover many cells
-            go = AddBox(name, pos, {30, 1, 20}, {0, uni(0, 90), 0}, i + 1 == kCount);
+            go = t.AddBox(name, pos, {30, 1, 20}, {0, uni(0, 90), 0}, i + 1 == kCount);
         } else if (i % 3 == 0) {
-            go = AddBox(name, pos, {uni(0.3f, 2), uni(0.3f, 2), uni(0.3f, 2)}, {uni(0, 360), uni(0, 360), 0}, trigger);
+            go = t.AddBox(name, pos, {uni(0.3f, 2), uni(0.3f, 2), uni(0.3f, 2)}, {uni(0, 360), uni(0, 360), 0},
+                          trigger);
         } else {
-            go = AddSphere(name, pos, uni(0.2f, 1.2f), trigger);
+            go = t.AddSphere(name, pos, uni(0.2f, 1.2f), trigger);
         }
         go->AddComponent<ContactRecorder>();
+        if (groups > 0 && i % static_cast<size_t>(groups + 1) != 0)
+            go->GetComponent<Collider>()->SetContactGroup(&tags[i % static_cast<size_t>(groups + 1) - 1]);
         swarm.objects.push_back(go);
         swarm.colliders.push_back(go->GetComponent<Collider>());
         swarm.velocity.push_back({uni(-1, 1), uni(-0.2f, 0.2f), uni(-1, 1)});
@@ -320,13 +328,13 @@ TEST_F(TriggerContactTest, ManyMovingCollidersMatchAnAllPairsSearch) {
             if (uni(0, 1) < 0.02f) swarm.colliders[i]->SetEnabled(!swarm.colliders[i]->enabled());
         }
         const auto now = swarm.BruteForcePairs();
-        Log expected;
+        TriggerContactTest::Log expected;
         for (auto pr : now)
             if (!std::binary_search(swarm.previous.begin(), swarm.previous.end(), pr)) {
                 expected.push_back(std::to_string(pr.first) + "<" + std::to_string(pr.second));
                 expected.push_back(std::to_string(pr.second) + "<" + std::to_string(pr.first));
             }
-        Log got = StepLog();
+        TriggerContactTest::Log got = t.StepLog();
         std::sort(expected.begin(), expected.end());
         std::sort(got.begin(), got.end());
         ASSERT_EQ(got, expected) << "frame " << frame;
@@ -335,6 +343,50 @@ TEST_F(TriggerContactTest, ManyMovingCollidersMatchAnAllPairsSearch) {
         totalReports += got.size();
     }
     EXPECT_GT(totalReports, 100u);  // the swarm is dense enough to exercise the search
+}
+
+TEST_F(TriggerContactTest, ManyMovingCollidersMatchAnAllPairsSearch) { ExpectSwarmMatchesAllPairs(*this, 0); }
+
+// Three groups and colliders of no group mixed in the same cells: a pair is
+// missed or reported twice if the search by group gets a run's bounds wrong.
+TEST_F(TriggerContactTest, ManyMovingCollidersOfSeveralGroupsMatchAnAllPairsSearch) {
+    ExpectSwarmMatchesAllPairs(*this, 3);
+}
+
+// A route's planes bunched over one spot (a queue of planes, or a thousand
+// on one route): they share every cell but never meet, so the search must
+// not compare them pair by pair; the planes of another route and a collider
+// of no group among them still meet each one they touch.
+TEST_F(TriggerContactTest, CrowdOfOneGroupIsNotComparedPairByPair) {
+    constexpr int kCount = 1000;
+    const int routeA = 0, routeB = 0;
+    for (int i = 0; i < kCount; ++i) {
+        GameObject* go = Ball("a", {(i % 10) * 0.1f, (i / 10 % 10) * 0.1f, (i / 100) * 0.1f}, true, 0.36f);
+        go->GetComponent<SphereCollider>()->SetContactGroup(&routeA);
+    }
+    GameObject* b1 = Ball("b1", {0, 0, 0}, true, 0.36f);
+    GameObject* b2 = Ball("b2", {0.9f, 0.9f, 0.9f}, true, 0.36f);
+    b1->GetComponent<SphereCollider>()->SetContactGroup(&routeB);
+    b2->GetComponent<SphereCollider>()->SetContactGroup(&routeB);
+    Ball("free", {0.45f, 0.45f, 0.45f}, true, 0.36f);
+    // Who touches whom, from the centres: spheres of radius 0.36 meet within
+    // 0.72 (no centre of the lattice lies near that distance; "free" is 0.78
+    // from b1 and b2).
+    const auto touching = [](Vector3 p) {
+        size_t n = 0;
+        for (int i = 0; i < kCount; ++i)
+            if (Vector3::Distance(p, {(i % 10) * 0.1f, (i / 10 % 10) * 0.1f, (i / 100) * 0.1f}) <= 0.72f) ++n;
+        return n;
+    };
+    const size_t expectedPairs =
+        touching({0, 0, 0}) + touching({0.9f, 0.9f, 0.9f}) + touching({0.45f, 0.45f, 0.45f});
+    const Log got = StepLog();
+    const Physics::ContactStats& s = Physics::LastContactStats();
+    EXPECT_EQ(s.overlappingPairs, expectedPairs);
+    EXPECT_EQ(got.size(), 2 * expectedPairs);
+    EXPECT_EQ(std::count(got.begin(), got.end(), "a<a"), 0);
+    // Pair by pair the crowd alone would be about half a million comparisons per cell it fills.
+    EXPECT_LT(s.cellPairs, 30u * kCount);
 }
 
 TEST_F(TriggerContactTest, PairSearchStaysLinearForSpreadColliders) {
