@@ -134,7 +134,7 @@ void BuildProxies(World& w) {
         // Colliders a few steps ahead, then their objects (activation and
         // transform), so that the misses of scattered planes overlap.
         if (i + 2 * kAhead < n) Prefetch(w.colliders[i + 2 * kAhead].collider, 64);
-        if (i + kAhead < n) Prefetch(w.colliders[i + kAhead].collider->gameObject(), sizeof(GameObject));
+        if (i + kAhead < n) Prefetch(w.colliders[i + kAhead].collider->gameObject(), GameObject::kHotBytes);
         const Registered& r = w.colliders[i];
         Collider* c = r.collider;
         if (!c->IsActiveAndEnabled()) continue;  // destroyed this frame, not yet unregistered

@@ -28,11 +28,10 @@ std::vector<Animator*>& Batch() {
     return *b;
 }
 
-void AlphaToTree(GameObject* go, float a) {
+void CollectAlphaTargets(GameObject* go, std::vector<std::pair<Component*, IAlphaTarget*>>& out) {
     for (const auto& c : go->components())
-        if (!c->IsDestroyPending())
-            if (auto* t = dynamic_cast<IAlphaTarget*>(c.get())) t->OnAnimatorAlpha(a);
-    for (const auto& ch : go->children()) AlphaToTree(ch.get(), a);
+        if (auto* t = dynamic_cast<IAlphaTarget*>(c.get())) out.emplace_back(c.get(), t);
+    for (const auto& ch : go->children()) CollectAlphaTargets(ch.get(), out);
 }
 }  // namespace
 
@@ -118,7 +117,17 @@ void Animator::Apply(float t) {
 
 void Animator::SendAlpha(float a) {
     alphaTouched_ = true;
-    AlphaToTree(gameObject(), a);
+    GameObject* go = gameObject();
+    if (!go) return;
+    // Components and objects join, leave or are marked destroyed only with a
+    // new hierarchy version (an object's freeing included).
+    if (alphaTargets_.version != GameObject::HierarchyVersion()) {
+        alphaTargets_.list.clear();
+        CollectAlphaTargets(go, alphaTargets_.list);
+        alphaTargets_.version = GameObject::HierarchyVersion();
+    }
+    for (const auto& [component, target] : alphaTargets_.list)
+        if (!component->IsDestroyPending()) target->OnAnimatorAlpha(a);
 }
 
 bool Animator::FireEvents(float upTo, unsigned serial) {
@@ -204,7 +213,7 @@ void Animator::OnDisable() {
     tr.SetLocalPosition(tr.localPosition() - appliedPosition_);
     if (!(appliedRotation_ == Vector3{})) tr.SetLocalEulerAngles(tr.localEulerAngles() - appliedRotation_);
     if (ownsScale_) tr.SetLocalScale(baseScale_);
-    if (alphaTouched_) AlphaToTree(gameObject(), 1.0f);
+    if (alphaTouched_) SendAlpha(1.0f);
     appliedPosition_ = appliedRotation_ = {};
     ownsScale_ = alphaTouched_ = false;
     playing_ = false;

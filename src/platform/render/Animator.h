@@ -17,9 +17,11 @@
 // IAnimationEventListener components; onClipComplete hears every one-shot clip
 // that reaches its end.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/math/Vector3.h"
@@ -27,6 +29,8 @@
 #include "platform/scene/Component.h"
 
 namespace engine {
+
+class IAlphaTarget;
 
 class Animator : public Component {
     AR_COMPONENT(Animator)
@@ -72,6 +76,22 @@ private:
     // False when an event handler started another clip or disabled the animator.
     bool FireEvents(float upTo, unsigned serial);
     void SendAlpha(float a);
+    // Every IAlphaTarget of the object and its children, in tree order, kept
+    // while the hierarchy stays as it was: a looping alpha track sends every
+    // frame, and finding the targets takes a cast per component of the tree.
+    // A copy starts without any.
+    struct AlphaTargets {
+        std::vector<std::pair<Component*, IAlphaTarget*>> list;
+        std::uint64_t version = 0;
+        AlphaTargets() = default;
+        AlphaTargets(const AlphaTargets&) {}
+        AlphaTargets& operator=(const AlphaTargets&) {
+            list.clear();
+            version = 0;
+            return *this;
+        }
+    };
+    AlphaTargets alphaTargets_;
 
     std::vector<AnimationClip> clips_;
     int current_ = -1;

@@ -161,7 +161,7 @@ void ParticleSystem::StepAll() {
         if (i + 2 * kAhead < n) Prefetch(batch[i + 2 * kAhead], sizeof(ParticleSystem));
         if (i + kAhead < n) {
             const ParticleSystem* ahead = batch[i + kAhead];
-            Prefetch(ahead->gameObject(), sizeof(GameObject));
+            Prefetch(ahead->gameObject(), GameObject::kHotBytes);
             Prefetch(ahead->particles_.data());
         }
         ParticleSystem* ps = batch[i];

@@ -17,7 +17,7 @@ namespace engine {
 
 class Scene;
 
-class GameObject : public Object {
+class alignas(64) GameObject : public Object {
 public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject() override;
@@ -106,9 +106,13 @@ public:
     // Changes whenever any object's parent, children or component list
     // changes (a component added, marked destroyed or removed; an object
     // re-parented, moved among its siblings, removed, or a tree attached).
-    // Lets a component cache what it found up its parents, and the renderer
-    // keep the scene's order.
+    // Lets a component cache what it found up its parents or down its
+    // children, and the renderer keep the scene's order.
     static std::uint64_t HierarchyVersion() { return hierarchyVersion_; }
+
+    // The leading bytes of an object that the per-frame passes read (see the
+    // order of the fields below): what a loop prefetches of the objects ahead.
+    static constexpr unsigned kHotBytes = 192;
 
 private:
     friend class Transform;
@@ -122,15 +126,19 @@ private:
     static void HierarchyChanged() { ++hierarchyVersion_; }
     static inline std::uint64_t hierarchyVersion_ = 1;
 
-    std::string name_;
-    Transform transform_;
+    // What the frame passes read of every moving object comes first, so that
+    // it shares the object's first cache lines: activation and the children
+    // (marking transforms stale walks them), then the transform's local
+    // values and its world matrix (the object starts on a cache line).
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     int layer_ = 0;
-    std::string tag_ = "Untagged";
     Scene* scene_ = nullptr;
-    std::vector<std::unique_ptr<Component>> components_;
     std::vector<std::unique_ptr<GameObject>> children_;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+    std::string name_;
+    std::string tag_ = "Untagged";
 };
 
 }  // namespace engine

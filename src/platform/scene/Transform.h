@@ -85,16 +85,18 @@ private:
     }
     void MarkTreeStale();
 
+    // The fields read on every move and every world position fill one cache
+    // line; the world matrix starts the next.
     GameObject* gameObject_;
     Transform* parent_ = nullptr;
-    Vector3 localPosition_{};
-    Quaternion localRotation_{};
-    Vector3 localEuler_{};
-    Vector3 localScale_{1, 1, 1};
-    mutable Matrix4x4 world_{};
-    mutable Matrix4x4 worldInverse_{};
     mutable bool worldValid_ = false;
     mutable bool inverseValid_ = false;
+    Vector3 localPosition_{};
+    Quaternion localRotation_{};
+    Vector3 localScale_{1, 1, 1};
+    alignas(64) mutable Matrix4x4 world_{};
+    mutable Matrix4x4 worldInverse_{};
+    Vector3 localEuler_{};
 };
 
 }  // namespace engine

@@ -27,6 +27,9 @@ namespace engine {
 
 // One pooled tween: timing state, options and what it animates.
 struct TweenRecord {
+    // What every frame reads of a running tween first (timing, liveness, the
+    // driver and the per-frame callback), then what only its start, its end
+    // and a kill need.
     uint64_t serial = 0;
     bool alive = false;
     bool paused = false;
@@ -39,23 +42,23 @@ struct TweenRecord {
     int loops = 1;
     int cycle = 0;
     int64_t createdFrame = 0;
-    float durationArg = 0.0f;
     double duration = 0.0;
+    double elapsed = 0.0;
+    // The flag the token guards, read only while the token has not expired
+    // (a weak lock per tween per frame costs two atomic operations).
+    const bool* tokenFlag = nullptr;
+    std::unique_ptr<TweenDriver> driver;
+    std::weak_ptr<bool> token;
+    std::function<void()> onUpdate;
+    float durationArg = 0.0f;
     double delay = 0.0;
     double delayElapsed = 0.0;
-    double elapsed = 0.0;
     const void* target = nullptr;
     // The live tweens of the same target, in creation order (slots; kNoSlot
     // at the ends).
     uint32_t prevOfTarget = 0xFFFFFFFFu;
     uint32_t nextOfTarget = 0xFFFFFFFFu;
-    std::weak_ptr<bool> token;
-    // The flag the token guards, read only while the token has not expired
-    // (a weak lock per tween per frame costs two atomic operations).
-    const bool* tokenFlag = nullptr;
-    std::unique_ptr<TweenDriver> driver;
     std::function<void()> onComplete;
-    std::function<void()> onUpdate;
 };
 
 class TweenManager {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -30,6 +31,29 @@ struct AlphaProbe : Component, IAlphaTarget {
 public:
     float alpha = -1.0f;
     void OnAnimatorAlpha(float a) override { alpha = a; }
+};
+
+// Writes each alpha it hears to `sink`, which outlives it.
+struct AlphaSink : Component, IAlphaTarget {
+    AR_COMPONENT(AlphaSink)
+public:
+    float* sink = nullptr;
+    void OnAnimatorAlpha(float a) override {
+        if (sink) *sink = a;
+    }
+};
+
+// Destroys `victim` (an object or a component) in its Update, before the
+// animators step in the same frame.
+struct DestroyOnUpdate : Component {
+    AR_COMPONENT(DestroyOnUpdate)
+public:
+    GameObject* object = nullptr;
+    Component* component = nullptr;
+    void Update() override {
+        if (object) Engine::Get().scene().Destroy(std::exchange(object, nullptr));
+        if (component) Engine::Get().scene().Destroy(std::exchange(component, nullptr));
+    }
 };
 
 constexpr float kDt = 0.0625f;  // exact in binary, so key times fall on frames
@@ -160,6 +184,45 @@ TEST_F(AnimatorTest, AlphaReachesTargetsInTheTreeAndIsResetWhenDisabled) {
     EXPECT_EQ(probe->alpha, 1.0f);
     EXPECT_EQ(label->alpha, 1.0f);
     EXPECT_EQ(an->transform().localScale().x, 1.0f);
+}
+
+// A looping alpha track sends every frame to whatever is in the tree then:
+// targets that join later hear it from the next frame, and targets destroyed
+// (a component, or an object with its children) hear nothing more, from the
+// frame of the destroy on.
+TEST_F(AnimatorTest, LoopingAlphaReachesTargetsThatJoinLaterAndNoneThatWereDestroyed) {
+    Animator* an = MakeAnimator(R"({"clips": {"Fade": {"loop": true, "duration": 1, "alpha": [[0, 1], [1, 0]]}}})");
+    auto* killer = an->gameObject()->AddComponent<DestroyOnUpdate>();
+    float kept = -1, component = -1, child = -1, grandchild = -1;
+    an->gameObject()->AddComponent<AlphaSink>()->sink = &kept;
+    an->Play("Fade");
+    Frames(2);
+    EXPECT_NEAR(kept, 0.875f, 1e-5f);
+
+    GameObject* childObject = scene().CreateGameObject("child", &an->transform());
+    childObject->AddComponent<AlphaSink>()->sink = &child;
+    GameObject* grandchildObject = scene().CreateGameObject("grandchild", &childObject->transform());
+    grandchildObject->AddComponent<AlphaSink>()->sink = &grandchild;
+    auto* doomed = an->gameObject()->AddComponent<AlphaSink>();
+    doomed->sink = &component;
+    Frames(1);
+    EXPECT_NEAR(child, 0.8125f, 1e-5f);
+    EXPECT_NEAR(grandchild, 0.8125f, 1e-5f);
+    EXPECT_NEAR(component, 0.8125f, 1e-5f);
+
+    killer->component = doomed;
+    Frames(1);
+    EXPECT_NEAR(kept, 0.75f, 1e-5f);
+    EXPECT_NEAR(component, 0.8125f, 1e-5f) << "destroyed in this frame's update";
+    EXPECT_NEAR(child, 0.75f, 1e-5f);
+
+    killer->object = childObject;
+    Frames(1);
+    EXPECT_NEAR(child, 0.75f, 1e-5f) << "its object destroyed in this frame's update";
+    EXPECT_NEAR(grandchild, 0.75f, 1e-5f) << "below an object destroyed in this frame's update";
+    Frames(2);  // both freed by now: the animator must not reach them
+    EXPECT_NEAR(kept, 0.5625f, 1e-5f);
+    EXPECT_NEAR(child, 0.75f, 1e-5f);
 }
 
 TEST_F(AnimatorTest, EventsFireOnceAtTheirTimeAndEveryCycleOfALoop) {
