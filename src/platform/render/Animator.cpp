@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Prefetch.h"
 #include "platform/json/JsonFields.h"
 #include "platform/render/AlphaTarget.h"
 #include "platform/render/AnimationEventListener.h"
@@ -195,8 +196,16 @@ void Animator::StepAll() {
     // re-check each one (components are freed only at the end of the frame).
     std::vector<Animator*>& batch = Batch();
     batch.assign(Registry().begin(), Registry().end());
-    for (Animator* a : batch)
+    const size_t n = batch.size();
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < n; ++i) {
+        // Animators a few steps ahead, then their objects, so that the cache
+        // misses of scattered labels and markers overlap.
+        if (i + 2 * kAhead < n) Prefetch(batch[i + 2 * kAhead], sizeof(Animator));
+        if (i + kAhead < n) Prefetch(batch[i + kAhead]->gameObject(), GameObject::kHotBytes);
+        Animator* a = batch[i];
         if (a->IsActiveAndEnabled()) a->Step(a->unscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
+    }
 }
 
 void Animator::OnEnable() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/core/Prefetch.h"
+
 namespace engine {
 
 Scene::~Scene() { Clear(); }
@@ -103,19 +105,57 @@ void Scene::Track(Component* c) {
     SetBit(toLateUpdate_, static_cast<size_t>(slot), running && (c->framePasses_ & Component::kLateUpdatePass));
 }
 
+namespace {
+// The first set bit at or after `from`, or `count` when there is none.
+size_t NextSet(const std::vector<std::uint64_t>& bits, size_t from, size_t count) {
+    for (size_t i = from; i < count;) {
+        const size_t w = i / 64;
+        const std::uint64_t word = bits[w] & (~std::uint64_t{0} << (i % 64));
+        if (word) return std::min(count, w * 64 + static_cast<size_t>(std::countr_zero(word)));
+        i = (w + 1) * 64;
+    }
+    return count;
+}
+}  // namespace
+
 template <class F>
 void Scene::ForEachSlot(const std::vector<std::uint64_t>& bits, size_t count, F&& f) {
     // The bits may change while `f` runs: read them afresh after each call.
+    // A second cursor runs a few set bits ahead and asks for those components
+    // and, a few calls later, for their objects, so that the cache misses of
+    // scattered components overlap. Hints only: a bit it saw may change
+    // before the pass gets there.
+    constexpr size_t kAhead = 8, kObjectLag = 4;
+    size_t hintedSlots[kAhead] = {};
+    size_t hintCount = 0;    // slots hinted so far
+    size_t cursor = 0;       // the cursor looks on from here
+    size_t hintedAhead = 0;  // hinted slots past the current one
     size_t i = 0;
     while (i < count) {
-        const size_t w = i / 64;
-        const std::uint64_t word = bits[w] & (~std::uint64_t{0} << (i % 64));
-        if (!word) {
-            i = (w + 1) * 64;
-            continue;
-        }
-        const size_t slot = w * 64 + static_cast<size_t>(std::countr_zero(word));
+        const size_t slot = NextSet(bits, i, count);
         if (slot >= count) return;
+        if (cursor <= slot) {
+            cursor = slot + 1;
+            hintedAhead = 0;
+        } else if (hintedAhead > 0) {
+            --hintedAhead;
+        }
+        while (hintedAhead < kAhead && cursor < count) {
+            const size_t next = NextSet(bits, cursor, count);
+            if (next >= count) {
+                cursor = count;
+                break;
+            }
+            Prefetch(updateList_[next], 128);
+            if (hintCount >= kObjectLag) {
+                const size_t earlier = hintedSlots[(hintCount - kObjectLag) % kAhead];
+                if (earlier < updateList_.size())
+                    if (const Component* c = updateList_[earlier]) Prefetch(c->gameObject(), GameObject::kHotBytes);
+            }
+            hintedSlots[hintCount++ % kAhead] = next;
+            cursor = next + 1;
+            ++hintedAhead;
+        }
         f(updateList_[slot]);
         i = slot + 1;
     }
