@@ -29,10 +29,25 @@ std::vector<Animator*>& Batch() {
     return *b;
 }
 
-void CollectAlphaTargets(GameObject* go, std::vector<std::pair<Component*, IAlphaTarget*>>& out) {
+// Finds the alpha targets of the tree in order into `targets`; false when
+// they do not fit (then `targets` holds the first ones).
+template <class Targets>
+bool CollectAlphaTargets(GameObject* go, Targets& targets) {
     for (const auto& c : go->components())
-        if (auto* t = dynamic_cast<IAlphaTarget*>(c.get())) out.emplace_back(c.get(), t);
-    for (const auto& ch : go->children()) CollectAlphaTargets(ch.get(), out);
+        if (auto* t = dynamic_cast<IAlphaTarget*>(c.get())) {
+            if (targets.count == targets.list.size()) return false;
+            targets.list[targets.count++] = {c.get(), t};
+        }
+    for (const auto& ch : go->children())
+        if (!CollectAlphaTargets(ch.get(), targets)) return false;
+    return true;
+}
+
+void AlphaToTree(GameObject* go, float a) {
+    for (const auto& c : go->components())
+        if (!c->IsDestroyPending())
+            if (auto* t = dynamic_cast<IAlphaTarget*>(c.get())) t->OnAnimatorAlpha(a);
+    for (const auto& ch : go->children()) AlphaToTree(ch.get(), a);
 }
 }  // namespace
 
@@ -122,13 +137,18 @@ void Animator::SendAlpha(float a) {
     if (!go) return;
     // Components and objects join, leave or are marked destroyed only with a
     // new hierarchy version (an object's freeing included).
-    if (alphaTargets_.version != GameObject::HierarchyVersion()) {
-        alphaTargets_.list.clear();
-        CollectAlphaTargets(go, alphaTargets_.list);
-        alphaTargets_.version = GameObject::HierarchyVersion();
+    AlphaTargets& cache = alphaTargets_;
+    if (cache.version != GameObject::HierarchyVersion()) {
+        cache.count = 0;
+        cache.tooMany = !CollectAlphaTargets(go, cache);
+        cache.version = GameObject::HierarchyVersion();
     }
-    for (const auto& [component, target] : alphaTargets_.list)
-        if (!component->IsDestroyPending()) target->OnAnimatorAlpha(a);
+    if (cache.tooMany) {
+        AlphaToTree(go, a);
+        return;
+    }
+    for (size_t i = 0; i < cache.count; ++i)
+        if (!cache.list[i].first->IsDestroyPending()) cache.list[i].second->OnAnimatorAlpha(a);
 }
 
 bool Animator::FireEvents(float upTo, unsigned serial) {

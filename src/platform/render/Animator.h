@@ -17,6 +17,8 @@
 // IAnimationEventListener components; onClipComplete hears every one-shot clip
 // that reaches its end.
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -79,14 +81,17 @@ private:
     // Every IAlphaTarget of the object and its children, in tree order, kept
     // while the hierarchy stays as it was: a looping alpha track sends every
     // frame, and finding the targets takes a cast per component of the tree.
-    // A copy starts without any.
+    // Held in place (a label or a marker has one or two); a tree with more
+    // is walked at each send. A copy starts without any.
     struct AlphaTargets {
-        std::vector<std::pair<Component*, IAlphaTarget*>> list;
+        static constexpr size_t kMax = 8;
+        std::array<std::pair<Component*, IAlphaTarget*>, kMax> list{};
+        size_t count = 0;
+        bool tooMany = false;
         std::uint64_t version = 0;
         AlphaTargets() = default;
         AlphaTargets(const AlphaTargets&) {}
         AlphaTargets& operator=(const AlphaTargets&) {
-            list.clear();
             version = 0;
             return *this;
         }

@@ -189,40 +189,49 @@ TEST_F(AnimatorTest, AlphaReachesTargetsInTheTreeAndIsResetWhenDisabled) {
 // A looping alpha track sends every frame to whatever is in the tree then:
 // targets that join later hear it from the next frame, and targets destroyed
 // (a component, or an object with its children) hear nothing more, from the
-// frame of the destroy on.
+// frame of the destroy on; with a few targets or with more than an animator
+// keeps at hand.
 TEST_F(AnimatorTest, LoopingAlphaReachesTargetsThatJoinLaterAndNoneThatWereDestroyed) {
-    Animator* an = MakeAnimator(R"({"clips": {"Fade": {"loop": true, "duration": 1, "alpha": [[0, 1], [1, 0]]}}})");
-    auto* killer = an->gameObject()->AddComponent<DestroyOnUpdate>();
-    float kept = -1, component = -1, child = -1, grandchild = -1;
-    an->gameObject()->AddComponent<AlphaSink>()->sink = &kept;
-    an->Play("Fade");
-    Frames(2);
-    EXPECT_NEAR(kept, 0.875f, 1e-5f);
+    for (const int extra : {0, 9}) {
+        SCOPED_TRACE(extra);
+        Animator* an =
+            MakeAnimator(R"({"clips": {"Fade": {"loop": true, "duration": 1, "alpha": [[0, 1], [1, 0]]}}})");
+        auto* killer = an->gameObject()->AddComponent<DestroyOnUpdate>();
+        float kept = -1, component = -1, child = -1, grandchild = -1, others = -1;
+        an->gameObject()->AddComponent<AlphaSink>()->sink = &kept;
+        for (int k = 0; k < extra; ++k) an->gameObject()->AddComponent<AlphaSink>()->sink = &others;
+        an->Play("Fade");
+        Frames(2);
+        EXPECT_NEAR(kept, 0.875f, 1e-5f);
 
-    GameObject* childObject = scene().CreateGameObject("child", &an->transform());
-    childObject->AddComponent<AlphaSink>()->sink = &child;
-    GameObject* grandchildObject = scene().CreateGameObject("grandchild", &childObject->transform());
-    grandchildObject->AddComponent<AlphaSink>()->sink = &grandchild;
-    auto* doomed = an->gameObject()->AddComponent<AlphaSink>();
-    doomed->sink = &component;
-    Frames(1);
-    EXPECT_NEAR(child, 0.8125f, 1e-5f);
-    EXPECT_NEAR(grandchild, 0.8125f, 1e-5f);
-    EXPECT_NEAR(component, 0.8125f, 1e-5f);
+        GameObject* childObject = scene().CreateGameObject("child", &an->transform());
+        childObject->AddComponent<AlphaSink>()->sink = &child;
+        GameObject* grandchildObject = scene().CreateGameObject("grandchild", &childObject->transform());
+        grandchildObject->AddComponent<AlphaSink>()->sink = &grandchild;
+        auto* doomed = an->gameObject()->AddComponent<AlphaSink>();
+        doomed->sink = &component;
+        Frames(1);
+        EXPECT_NEAR(child, 0.8125f, 1e-5f);
+        EXPECT_NEAR(grandchild, 0.8125f, 1e-5f);
+        EXPECT_NEAR(component, 0.8125f, 1e-5f);
 
-    killer->component = doomed;
-    Frames(1);
-    EXPECT_NEAR(kept, 0.75f, 1e-5f);
-    EXPECT_NEAR(component, 0.8125f, 1e-5f) << "destroyed in this frame's update";
-    EXPECT_NEAR(child, 0.75f, 1e-5f);
+        killer->component = doomed;
+        Frames(1);
+        EXPECT_NEAR(kept, 0.75f, 1e-5f);
+        EXPECT_NEAR(component, 0.8125f, 1e-5f) << "destroyed in this frame's update";
+        EXPECT_NEAR(child, 0.75f, 1e-5f);
 
-    killer->object = childObject;
-    Frames(1);
-    EXPECT_NEAR(child, 0.75f, 1e-5f) << "its object destroyed in this frame's update";
-    EXPECT_NEAR(grandchild, 0.75f, 1e-5f) << "below an object destroyed in this frame's update";
-    Frames(2);  // both freed by now: the animator must not reach them
-    EXPECT_NEAR(kept, 0.5625f, 1e-5f);
-    EXPECT_NEAR(child, 0.75f, 1e-5f);
+        killer->object = childObject;
+        Frames(1);
+        EXPECT_NEAR(child, 0.75f, 1e-5f) << "its object destroyed in this frame's update";
+        EXPECT_NEAR(grandchild, 0.75f, 1e-5f) << "below an object destroyed in this frame's update";
+        Frames(2);  // both freed by now: the animator must not reach them
+        EXPECT_NEAR(kept, 0.5625f, 1e-5f);
+        EXPECT_NEAR(child, 0.75f, 1e-5f);
+        if (extra > 0) {
+            EXPECT_NEAR(others, 0.5625f, 1e-5f);
+        }
+    }
 }
 
 TEST_F(AnimatorTest, EventsFireOnceAtTheirTimeAndEveryCycleOfALoop) {
