@@ -36,20 +36,22 @@ void WorldRenderer::Render(DrawList& out) {
 
 void WorldRenderer::Gather(GameObject* go) {
     const size_t at = nodes_.size();
-    nodes_.push_back({go, 0, static_cast<uint32_t>(renderers_.size()), 0});
+    nodes_.push_back({go, 0, static_cast<uint32_t>(renderers_.size()), 0, 0});
     for (const auto& c : go->components())
         if (auto* r = dynamic_cast<Renderer*>(c.get())) renderers_.push_back(r);
     nodes_[at].rendererCount = static_cast<uint32_t>(renderers_.size()) - nodes_[at].firstRenderer;
     for (const auto& ch : go->children()) Gather(ch.get());
     nodes_[at].end = static_cast<uint32_t>(nodes_.size());
+    nodes_[at].subtreeRenderers = static_cast<uint32_t>(renderers_.size()) - nodes_[at].firstRenderer;
 }
 
 void WorldRenderer::Collect(const RenderView& view, uint32_t mask) {
     for (size_t i = 0; i < nodes_.size();) {
         const Node& n = nodes_[i];
         const GameObject* go = n.object;
-        // An inactive or dying object hides its whole subtree.
-        if (!go->activeSelf() || go->IsDestroyPending()) {
+        // An inactive or dying object hides its whole subtree; a subtree
+        // without renderers (a canvas's controls) has nothing to draw.
+        if (n.subtreeRenderers == 0 || !go->activeSelf() || go->IsDestroyPending()) {
             i = n.end;
             continue;
         }

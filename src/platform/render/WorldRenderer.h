@@ -44,12 +44,14 @@ private:
         Renderer* renderer;
     };
     // An object of the flattened hierarchy: `end` is the index past its
-    // subtree, its renderers are renderers_[firstRenderer, +rendererCount).
+    // subtree, its renderers are renderers_[firstRenderer, +rendererCount),
+    // and its subtree's follow them up to firstRenderer + subtreeRenderers.
     struct Node {
         GameObject* object;
         uint32_t end;
         uint32_t firstRenderer;
         uint32_t rendererCount;
+        uint32_t subtreeRenderers;
     };
     void Gather(GameObject* go);
     void Collect(const RenderView& view, uint32_t mask);

@@ -158,6 +158,11 @@ TEST_F(WorldRenderTest, TheDrawOrderFollowsEveryChangeToTheSceneBetweenFrames) {
         {"a child moved under another parent",
          [](Scene&, World& w, std::vector<Renderer*>&) { w.d->transform().SetParent(&w.a->transform()); },
          {0, 3, 1, 2}, true},
+        {"a child moved under a group with no renderer of its own",
+         [](Scene& s, World& w, std::vector<Renderer*>&) {
+             w.d->transform().SetParent(&s.CreateGameObject("Group")->transform());
+         },
+         {0, 1, 2, 3}, true},
         {"a root moved first among its siblings",
          [](Scene&, World& w, std::vector<Renderer*>&) { w.c->transform().SetAsFirstSibling(); }, {2, 3, 0, 1},
          true},
