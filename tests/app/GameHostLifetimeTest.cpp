@@ -22,6 +22,23 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
+Options HeadlessOptions(const engine::testing::TempDir& dir) {
+    Options o;
+    o.headless = true;
+    o.dataDir = dir.Path();
+    o.seed = 1;
+    return o;
+}
+
+// A host booted on the options, or none (the boot's error reported).
+std::unique_ptr<GameHost> BootedHost(const Options& o) {
+    auto host = std::make_unique<GameHost>(o);
+    std::string error;
+    if (host->Boot(error)) return host;
+    ADD_FAILURE() << error;
+    return nullptr;
+}
+
 // A run freed while the engine lives on leaves nothing of itself in the
 // frame loop: the next run's frames commit its own store, and the engine
 // holds as many systems as after the first boot.
@@ -31,13 +48,9 @@ TEST(GameHostLifetime, ASecondRunAfterTheFirstWasFreedPlaysAndSavesOnItsOwn) {
         engine::Engine::Get().Reset();
         Singletons::ResetAllForTests();
         engine::testing::TempDir dir;
-        Options o;
-        o.headless = true;
-        o.dataDir = dir.Path();
-        o.seed = 1;
-        auto host = std::make_unique<GameHost>(o);
-        std::string error;
-        ASSERT_TRUE(host->Boot(error)) << error;
+        const Options o = HeadlessOptions(dir);
+        auto host = BootedHost(o);
+        ASSERT_TRUE(host);
         if (run == 0) systemsWhileBooted = engine::Engine::Get().SystemCount();
         EXPECT_EQ(engine::Engine::Get().SystemCount(), systemsWhileBooted) << "run " << run;
         for (int i = 0; i < 30; ++i) host->Frame(kDt);
@@ -61,13 +74,9 @@ TEST(GameHostLifetime, AGameBootedAfterAnotherWasFreedFliesARouteAndOpensAndClos
         engine::testing::TempDir dir;
         for (const char* pref : {"Airport_1_2_UNLOCK_STATE string Unlock", "GUIDE_INDEX int 3"})
             ASSERT_EQ(std::system(fmt::format("{} prefs set {} --data-dir {} >/dev/null", AR_BINARY, pref, dir.Path()).c_str()), 0);
-        Options o;
-        o.headless = true;
-        o.dataDir = dir.Path();
-        o.seed = 1;
-        auto host = std::make_unique<GameHost>(o);
-        std::string error;
-        ASSERT_TRUE(host->Boot(error)) << error;
+        const Options o = HeadlessOptions(dir);
+        auto host = BootedHost(o);
+        ASSERT_TRUE(host);
         std::ostringstream err;
         ScenarioRunner runner(*host, o.dt, err);
         EXPECT_EQ(runner.RunText("frames 2\n"
