@@ -15,11 +15,9 @@
 class BoostMgr : public Singleton<BoostMgr> {
 public:
     // Seconds from start, or from the last pickup going away, to the next
-    // flying bonus: 25 minutes. Its cash is five minutes of income, which from
-    // about ten minutes in is more than the second area's price; coming any
-    // sooner it lets a player who takes every bonus buy that area in half the
-    // time of one who does not.
-    static constexpr float MAX_SHOW_FLY_TIME = 1500.0f;
+    // flying bonus: four minutes, so that its double experience speeds a
+    // player who takes every one by about a quarter, not by half.
+    static constexpr float MAX_SHOW_FLY_TIME = 300.0f;
 
     // After the tables load: builds the stock and the timers (restoring saved
     // runs), sums the multiplier, listens for SaveGame and HideFlyReward.

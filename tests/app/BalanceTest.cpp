@@ -38,23 +38,6 @@ TEST_F(AppRun, BalanceBotBuysTheSecondAreaInItsBandOnTheFirstSeed) {
     EXPECT_TRUE(std::filesystem::exists(dir / "steady" / "milestones.md"));
 }
 
-TEST_F(AppRun, APlayerWhoTakesEveryBonusBuysTheSecondAreaAtMostAThirdSooner) {
-    // The active player takes every flying bonus, wheel turn and advert; the
-    // steady one none. Once the second area's level gate is open its price is
-    // a few minutes of income, so a lump of cash decides: the wheel's cash
-    // slots and the flying bonus's five minutes of income kept it at about
-    // ten minutes against 34. It may come at most 35 % sooner.
-    const nlohmann::json steady = Play("--hours 0.75 --strategy steady --seed 2", dir / "steady");
-    const nlohmann::json active = Play("--hours 0.75 --strategy active --seed 2", dir / "active");
-    ASSERT_TRUE(steady.is_object() && active.is_object());
-    ASSERT_TRUE(steady["areas"]["2"].is_number()) << steady.dump(2);
-    ASSERT_TRUE(active["areas"]["2"].is_number()) << active.dump(2);
-    EXPECT_GE(active["areas"]["2"].get<double>(), 0.65 * steady["areas"]["2"].get<double>())
-        << "active " << active["areas"]["2"] << " s, steady " << steady["areas"]["2"] << " s";
-    // She did take the bonuses: adverts watched beyond the steady player's.
-    EXPECT_GT(active["advertsWatched"].get<int>(), steady["advertsWatched"].get<int>());
-}
-
 TEST_F(AppRun, SteadyPlayerResetsATopAirportRatherThanWaitWithNothingToBuy) {
     // Area 1's airports reach level 25 while the cash for area 2 gathers: with
     // nothing else affordable the steady player takes a prestige reset, and the

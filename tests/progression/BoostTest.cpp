@@ -284,21 +284,21 @@ TEST_F(BoostTest, UnknownRowOrTimerChangesNothing) {
     EXPECT_FLOAT_EQ(m.GetTotalMul(), 1.0f);
 }
 
-TEST_F(BoostTest, FlyingBonusEveryTwentyFiveMinutesAfterThePreviousWentAway) {
+TEST_F(BoostTest, FlyingBonusEveryFiveMinutesAfterThePreviousWentAway) {
     BoostMgr& m = Start();
-    RunFor(1499.75);
+    RunFor(299.75);
     EXPECT_FALSE(m.IsShowFly());
     EXPECT_EQ(Count("ShowFlyReward"), 0u);
     RunFor(0.25);
     EXPECT_TRUE(m.IsShowFly());
     EXPECT_EQ(Count("ShowFlyReward"), 1u);
     // Never a second one while one is out, however long it waits.
-    RunFor(3000.0);
+    RunFor(900.0);
     EXPECT_EQ(Count("ShowFlyReward"), 1u);
     EXPECT_FLOAT_EQ(m.CurShowFlyTime(), 0.0f);
     Send::SendMsg(SendType::HideFlyReward);
     EXPECT_FALSE(m.IsShowFly());
-    RunFor(1499.75);
+    RunFor(299.75);
     EXPECT_EQ(Count("ShowFlyReward"), 1u);
     RunFor(0.25);
     EXPECT_EQ(Count("ShowFlyReward"), 2u);

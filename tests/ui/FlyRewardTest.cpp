@@ -54,14 +54,6 @@ struct FlyRewardTest : WorldFixture {
             fly->Update();
         }
     }
-    // Runs frame by frame until the next pickup is posted, at most `seconds`;
-    // whether it came. The wait is summed frame by frame in a float, which
-    // at 60 frames a second reaches 25 minutes about a second and a half early.
-    bool RunUntilNextPickup(float seconds) {
-        const size_t before = Count("ShowFlyReward");
-        for (int i = 0; i < static_cast<int>(seconds * 60.0f) && Count("ShowFlyReward") == before; ++i) Run(1.0f / 60.0f, true);
-        return Count("ShowFlyReward") > before;
-    }
     bool Shown() const { return go->activeSelf(); }
     std::string ShownModel() const {
         std::string shown;
@@ -111,13 +103,11 @@ TEST_F(FlyRewardTest, TheOfferLeavesOutTheDoublesAlreadyRunning) {
     }
 }
 
-TEST_F(FlyRewardTest, AnUntappedPickupLeavesThirtySecondsAfterItCameAndTheNextComesTwentyFiveMinutesLater) {
+TEST_F(FlyRewardTest, AnUntappedPickupLeavesThirtySecondsAfterItCameAndTheNextComesFiveMinutesLater) {
     Earn();
     BoostMgr::Instance().Init();
     posts.clear();
-    Run(1497.0f, true);  // the first wait: 25 minutes
-    ASSERT_EQ(Count("ShowFlyReward"), 0u);
-    ASSERT_TRUE(RunUntilNextPickup(3.5f));
+    Run(300.2f, true);  // the first wait; it comes at 300 s
     ASSERT_EQ(Count("ShowFlyReward"), 1u);
     ASSERT_TRUE(Shown());
     Run(29.6f, true);
@@ -131,27 +121,27 @@ TEST_F(FlyRewardTest, AnUntappedPickupLeavesThirtySecondsAfterItCameAndTheNextCo
     // Off the screen where it left: the side it was on, at the entry height.
     EXPECT_NEAR(std::abs(fly->HudPosition().x), fly->spawnPos.x, 1e-3f);
     EXPECT_NEAR(fly->HudPosition().y, fly->spawnPos.y, 1e-3f);
-    // It went 32 s after it came; the next one comes 25 minutes after that.
-    Run(1497.0f, true);
+    // It went 32 s after it came; the next one comes 300 s after that.
+    Run(299.3f, true);
     EXPECT_EQ(Count("ShowFlyReward"), 1u);
-    EXPECT_TRUE(RunUntilNextPickup(3.5f));
+    Run(1.0f, true);
     EXPECT_EQ(Count("ShowFlyReward"), 2u);
     EXPECT_TRUE(Shown());
 }
 
-TEST_F(FlyRewardTest, APickupDueBeforeAnyIncomeComesTwentyFiveMinutesAfterTheFirstIncome) {
+TEST_F(FlyRewardTest, APickupDueBeforeAnyIncomeComesFiveMinutesAfterTheFirstIncome) {
     BoostMgr::Instance().Init();
     ASSERT_EQ(World().SecondIncome(), 0.0);
     posts.clear();
-    // Due at 1500 s while nothing earns: nothing shows, and no more come due.
-    Run(1700.0f, true);
+    // Due at 300 s while nothing earns: nothing shows, and no more come due.
+    Run(500.0f, true);
     EXPECT_EQ(Count("ShowFlyReward"), 1u);
     EXPECT_FALSE(Shown());
     Earn();
-    Run(1497.0f, true);
+    Run(299.5f, true);
     EXPECT_EQ(Count("ShowFlyReward"), 1u);
     EXPECT_FALSE(Shown());
-    EXPECT_TRUE(RunUntilNextPickup(3.5f));
+    Run(1.0f, true);
     EXPECT_EQ(Count("ShowFlyReward"), 2u);
     EXPECT_TRUE(Shown());
 }
