@@ -104,6 +104,29 @@ TEST_F(OffscreenRenderTest, SpriteIsUprightAndHonoursItsSourceRect) {
     EXPECT_EQ(RgbAt(img, 48, 29), kRed);   // only the top half was sampled
 }
 
+// Each geometry call hands SDL only the vertices of its own triangles: a
+// flat shape elsewhere in the frame whose texture coordinates run past its
+// edges (SDL refuses a textured call with any such vertex) leaves the
+// sprites drawn, before and after it.
+TEST_F(OffscreenRenderTest, SpritesDrawBesideAFlatShapeWithTextureCoordinatesPastItsEdges) {
+    DrawList art;
+    art.AddRect(Rect{0, 0, 8, 8}, Color::Red());
+    std::string err;
+    ASSERT_TRUE(RenderToPng(art, 8, 8, tmp.File("art.png"), &err, kFont)) << err;
+    Sprite red;
+    red.id = 1;
+    red.filePath = tmp.File("art.png");
+
+    DrawList list;
+    list.AddRect(Rect{0, 0, 16, 16}, Color::White(), &red);
+    list.AddQuad({16, 0}, {32, 0}, {32, 16}, {16, 16}, Color{0, 0, 1, 1}, nullptr, {-1, 3}, {2, -2});
+    list.AddRect(Rect{32, 0, 16, 16}, Color::White(), &red);
+    const RgbaImage img = Render(list, 48, 16);
+    EXPECT_EQ(RgbAt(img, 8, 8), kRed);
+    EXPECT_EQ(RgbAt(img, 24, 8), kBlue);
+    EXPECT_EQ(RgbAt(img, 40, 8), kRed);
+}
+
 TEST_F(OffscreenRenderTest, MissingSpriteFileDrawsFlatColour) {
     Log::SetStderr(false);
     Sprite missing;

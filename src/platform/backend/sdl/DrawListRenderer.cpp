@@ -60,6 +60,7 @@ struct DrawListRenderer::Impl {
     TextTextureCache text;
     std::unordered_map<int, SpriteTexture> sprites;
     std::vector<SDL_Vertex> verts;  // reused every frame
+    std::vector<uint32_t> callIndices;  // one geometry call's indices, counted from its first vertex
 
     // The still part of the picture: the longest run of leading triangle
     // commands (map, sea, scenery: what sorts first) that came out the same
@@ -124,6 +125,7 @@ struct DrawListRenderer::Impl {
     std::vector<Reach> reach;
     std::vector<uint8_t> inUpper;  // per command: held by the upper still picture
     KeptList before;               // the last frame's commands above the still part
+    size_t beforeFirst = 0;        // the command of that frame `before` starts at
     KeptList upperKept;            // what the upper still picture holds
     SDL_Texture* upper = nullptr;
     // Where the still pictures are drawn before they are uploaded.
@@ -219,10 +221,21 @@ struct DrawListRenderer::Impl {
                 verts[v].tex_coord = SDL_FPoint{(src.x + uv.x * src.width) / tw, (top + uv.y * src.height) / th};
             }
         }
-        const SDL_Vertex* v0 = verts.data();
+        // SDL looks at every vertex it is handed (a textured call checks each
+        // one's uv), so a call gets only the vertices its triangles use, with
+        // the indices counted from the first of them.
+        uint32_t lo = UINT32_MAX, hi = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            lo = std::min(lo, idx[i]);
+            hi = std::max(hi, idx[i] + 1);
+        }
+        if (hi > verts.size()) return;  // SDL draws nothing of a call with an index out of range
+        callIndices.resize(count);
+        for (uint32_t i = 0; i < count; ++i) callIndices[i] = idx[i] - lo;
+        const SDL_Vertex* v0 = verts.data() + lo;
         SDL_RenderGeometryRaw(renderer, tex ? tex->texture : nullptr, &v0->position.x, sizeof(SDL_Vertex),
                               &v0->color, sizeof(SDL_Vertex), &v0->tex_coord.x, sizeof(SDL_Vertex),
-                              static_cast<int>(verts.size()), idx, static_cast<int>(count), 4);
+                              static_cast<int>(hi - lo), callIndices.data(), static_cast<int>(count), 4);
     }
 
     // How many leading commands of `list` are triangle commands without a
@@ -255,6 +268,10 @@ struct DrawListRenderer::Impl {
             indexEnd = c.indexStart + c.indexCount;
             ++lead;
         }
+        // A run that matched whole is what the copy already holds.
+        if (same == lead && prevCommands.size() == lead && prevIndices.size() == indexEnd &&
+            prevVertices.size() == vertexEnd)
+            return same;
         prevCommands.assign(list.commands.begin(), list.commands.begin() + static_cast<long>(lead));
         prevIndices.assign(list.indices.begin(), list.indices.begin() + indexEnd);
         prevVertices.assign(list.vertices.begin(), list.vertices.begin() + vertexEnd);
@@ -410,7 +427,8 @@ struct DrawListRenderer::Impl {
 
     // What each command from `first` on uses and can reach this frame.
     void FindReach(const DrawList& list, size_t first) {
-        reach.assign(list.commands.size(), Reach{});
+        reach.resize(list.commands.size());
+        std::fill(reach.begin() + static_cast<long>(first), reach.end(), Reach{});
         for (size_t i = first; i < list.commands.size(); ++i) {
             const DrawCommand& c = list.commands[i];
             Reach& r = reach[i];
@@ -498,6 +516,12 @@ struct DrawListRenderer::Impl {
             }
             kl.commands.push_back(k);
         }
+    }
+
+    // Keeps the commands above the still part to compare the next frame with.
+    void KeepBefore(const DrawList& list, size_t first) {
+        Keep(list, first, before, [](size_t) { return true; });
+        beforeFirst = first;
     }
 
     // Marks in `inUpper` the commands from `first` on that match kept ones
@@ -636,21 +660,24 @@ struct DrawListRenderer::Impl {
     // directly.
     bool DrawWithUpper(const DrawList& list, size_t first) {
         upperUsed = 0;
-        FindReach(list, 0);
+        FindReach(list, first);
         if (first == 0) {
             upperValid = false;
-            Keep(list, 0, before, [](size_t) { return true; });
+            KeepBefore(list, 0);
             return false;
         }
         bool use = upperValid && upperFirst == first && upperOnStillDraw == stillDraws &&
                    Match(list, first, upperKept, 0) == upperKept.commands.size() && FindPatches(list, first);
         if (!use) {
             upperValid = false;
-            Match(list, first, before, kMatchAhead, first);
+            // Matched from this frame's first command above the still part
+            // (the commands of the frame before that the still part holds
+            // now were not kept).
+            Match(list, first, before, kMatchAhead, first > beforeFirst ? first - beforeFirst : 0);
             const size_t held = static_cast<size_t>(std::count(inUpper.begin(), inUpper.end(), uint8_t{1}));
             use = held >= kMinUpperCommands && FindPatches(list, first) && BuildUpper(list, first);
         }
-        Keep(list, 0, before, [](size_t) { return true; });
+        KeepBefore(list, first);
         if (!use) return false;
         upperUsed = static_cast<size_t>(std::count(inUpper.begin(), inUpper.end(), uint8_t{1}));
         DrawFromUpper(list, first);
