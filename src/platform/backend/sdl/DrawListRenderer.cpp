@@ -207,6 +207,22 @@ struct DrawListRenderer::Impl {
     // Draws the triangles idx[0..count) of `cmd`.
     void DrawTriangles(const DrawList& list, const DrawCommand& cmd, const uint32_t* idx, uint32_t count) {
         if (count == 0 || verts.empty()) return;
+        // SDL looks at every vertex it is handed (a textured call checks each
+        // one's uv), so a call gets only the vertices its triangles use, with
+        // the indices counted from the first of them. They are turned into
+        // SDL's vertices here, so that the frame's many vertices that the
+        // still pictures hold cost nothing.
+        uint32_t lo = UINT32_MAX, hi = 0;
+        for (uint32_t i = 0; i < count; ++i) {
+            lo = std::min(lo, idx[i]);
+            hi = std::max(hi, idx[i] + 1);
+        }
+        if (hi > verts.size()) return;  // SDL draws nothing of a call with an index out of range
+        const float h = static_cast<float>(outH);
+        for (uint32_t i = lo; i < hi; ++i) {
+            const DrawVertex& v = list.vertices[i];
+            verts[i] = SDL_Vertex{SDL_FPoint{v.pos.x, h - v.pos.y}, ToSdl(v.color), SDL_FPoint{v.uv.x, v.uv.y}};
+        }
         const SpriteTexture* tex = SpriteTex(cmd.sprite);
         if (tex && cmd.sprite->source.width > 0 && cmd.sprite->source.height > 0) {
             // uv runs over the sprite's source rectangle (image pixels, origin
@@ -216,20 +232,10 @@ struct DrawListRenderer::Impl {
             const float top = th - src.yMax();
             for (uint32_t i = 0; i < count; ++i) {
                 const uint32_t v = idx[i];
-                if (v >= verts.size()) continue;
                 const Vector2 uv = list.vertices[v].uv;
                 verts[v].tex_coord = SDL_FPoint{(src.x + uv.x * src.width) / tw, (top + uv.y * src.height) / th};
             }
         }
-        // SDL looks at every vertex it is handed (a textured call checks each
-        // one's uv), so a call gets only the vertices its triangles use, with
-        // the indices counted from the first of them.
-        uint32_t lo = UINT32_MAX, hi = 0;
-        for (uint32_t i = 0; i < count; ++i) {
-            lo = std::min(lo, idx[i]);
-            hi = std::max(hi, idx[i] + 1);
-        }
-        if (hi > verts.size()) return;  // SDL draws nothing of a call with an index out of range
         callIndices.resize(count);
         for (uint32_t i = 0; i < count; ++i) callIndices[i] = idx[i] - lo;
         const SDL_Vertex* v0 = verts.data() + lo;
@@ -696,12 +702,8 @@ void DrawListRenderer::Draw(const DrawList& list, const Color& clear) {
     SDL_GetRendererOutputSize(m.renderer, &w, &m.outH);
     m.outW = w;
 
-    const float h = static_cast<float>(m.outH);
+    // Filled by each geometry call with the vertices it uses.
     m.verts.resize(list.vertices.size());
-    for (size_t i = 0; i < list.vertices.size(); ++i) {
-        const DrawVertex& v = list.vertices[i];
-        m.verts[i] = SDL_Vertex{SDL_FPoint{v.pos.x, h - v.pos.y}, ToSdl(v.color), SDL_FPoint{v.uv.x, v.uv.y}};
-    }
 
     // The still part: copied while it stays what the texture holds, drawn
     // into it anew when the run that stayed the same over two frames is
