@@ -135,13 +135,14 @@ void Animator::SendAlpha(float a) {
     alphaTouched_ = true;
     GameObject* go = gameObject();
     if (!go) return;
-    // Components and objects join, leave or are marked destroyed only with a
-    // new hierarchy version (an object's freeing included).
+    // Components and objects of this tree join, leave or are marked destroyed
+    // only with a new tree version (an object's freeing included); changes
+    // elsewhere in the scene leave the targets found as they are.
     AlphaTargets& cache = alphaTargets_;
-    if (cache.version != GameObject::HierarchyVersion()) {
+    if (cache.version != go->TreeVersion()) {
         cache.count = 0;
         cache.tooMany = !CollectAlphaTargets(go, cache);
-        cache.version = GameObject::HierarchyVersion();
+        cache.version = go->TreeVersion();
     }
     if (cache.tooMany) {
         AlphaToTree(go, a);

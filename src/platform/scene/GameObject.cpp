@@ -38,7 +38,7 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
-    HierarchyChanged();
+    TreeChanged(this);
     if (scene_) scene_->OnComponentAttached(raw);
     return raw;
 }
@@ -61,8 +61,13 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
     raw->transform_.WorldChanged();
     children_.push_back(std::move(child));
     raw->RefreshActiveInHierarchyTree();
-    HierarchyChanged();
+    TreeChanged(this);
     return raw;
+}
+
+void GameObject::TreeChanged(GameObject* changed) {
+    ++hierarchyVersion_;
+    for (GameObject* g = changed; g; g = g->parentObject()) g->treeVersion_ = ++treeStamp_;
 }
 
 std::unique_ptr<GameObject> GameObject::CloneDetached() const {

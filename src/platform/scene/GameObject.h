@@ -109,6 +109,11 @@ public:
     // Lets a component cache what it found up its parents or down its
     // children, and the renderer keep the scene's order.
     static std::uint64_t HierarchyVersion() { return hierarchyVersion_; }
+    // Changes whenever this object's own tree changes the same way (its
+    // components or those of any object below it, or the objects below it
+    // and their order); a change elsewhere in the scene leaves it as it is.
+    // Never equal to a value another object held.
+    std::uint64_t TreeVersion() const { return treeVersion_; }
 
     // The leading bytes of an object that the per-frame passes read (see the
     // order of the fields below): what a loop prefetches of the objects ahead.
@@ -124,7 +129,12 @@ private:
     void RefreshActiveInHierarchyTree();
     std::unique_ptr<GameObject> CloneTree() const;
     static void HierarchyChanged() { ++hierarchyVersion_; }
+    // A change of `changed`'s tree: the hierarchy version moves on and
+    // `changed` and every object above it get a new tree version (none when
+    // null, e.g. a root added or taken out of the scene).
+    static void TreeChanged(GameObject* changed);
     static inline std::uint64_t hierarchyVersion_ = 1;
+    static inline std::uint64_t treeStamp_ = 0;
 
     // What the frame passes read of every moving object comes first, so that
     // it shares the object's first cache lines: activation and the children
@@ -138,6 +148,7 @@ private:
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
     std::string name_;
+    std::uint64_t treeVersion_ = ++treeStamp_;
     std::string tag_ = "Untagged";
 };
 

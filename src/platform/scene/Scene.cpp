@@ -43,7 +43,7 @@ GameObject* Scene::Adopt(std::unique_ptr<GameObject> detached, Transform* parent
     else
         roots_.push_back(std::move(detached));
     go->RefreshActiveInHierarchyTree();
-    GameObject::HierarchyChanged();
+    GameObject::TreeChanged(parent ? parent->gameObject() : nullptr);
     go->SetSceneRecursive(this);
     RegisterTree(go);
     WakeTree(go);
@@ -243,7 +243,7 @@ void Scene::Destroy(Component* c) {
     if (!c || c->IsDestroyPending()) return;
     c->MarkDestroyPending();
     Track(c);
-    GameObject::HierarchyChanged();
+    GameObject::TreeChanged(c->gameObject());
     pendingComponents_.push_back(c);
     pendingComponentTokens_.push_back(c->AliveToken());
 }
@@ -276,11 +276,11 @@ void Scene::DestroyNow(GameObject* go) {
         if (c->awoken_) c->OnDestroy();
     for (Component* c : comps) UnregisterComponent(c);
 
-    std::vector<std::unique_ptr<GameObject>>* owner =
-        go->parentObject() ? &go->parentObject()->children_ : &roots_;
+    GameObject* parent = go->parentObject();
+    std::vector<std::unique_ptr<GameObject>>* owner = parent ? &parent->children_ : &roots_;
     auto it = std::find_if(owner->begin(), owner->end(), [go](auto& p) { return p.get() == go; });
     if (it != owner->end()) owner->erase(it);
-    GameObject::HierarchyChanged();
+    GameObject::TreeChanged(parent);
 }
 
 void Scene::FlushDestroyed() {
@@ -308,10 +308,11 @@ void Scene::FlushDestroyed() {
             }
             if (c->awoken_) c->OnDestroy();
             UnregisterComponent(c);
-            auto& list = c->gameObject()->components_;
+            GameObject* owner = c->gameObject();
+            auto& list = owner->components_;
             auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
             if (it != list.end()) list.erase(it);
-            GameObject::HierarchyChanged();
+            GameObject::TreeChanged(owner);
         }
     }
     // Free slots may be reused once no update pass is running.

@@ -94,6 +94,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     from->erase(it);
 
     Scene* oldScene = go->scene();
+    GameObject* oldParent = parent_ ? parent_->gameObject() : nullptr;
     parent_ = newParent;
     WorldChanged();
     Scene* newScene = newParent ? newParent->gameObject()->scene() : oldScene;
@@ -111,7 +112,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         WorldChanged();
     }
     go->RefreshActiveInHierarchy();
-    GameObject::HierarchyChanged();
+    GameObject::TreeChanged(oldParent);
+    GameObject::TreeChanged(newParent ? newParent->gameObject() : nullptr);
     if (newScene && newScene != oldScene) {
         go->SetSceneRecursive(newScene);
         newScene->OnTreeEntered(go);
@@ -144,7 +146,7 @@ void Transform::SetSiblingIndex(int index) {
     auto owned = std::move((*c)[static_cast<size_t>(cur)]);
     c->erase(c->begin() + cur);
     c->insert(c->begin() + index, std::move(owned));
-    GameObject::HierarchyChanged();
+    GameObject::TreeChanged(gameObject_->parentObject());
 }
 
 void Transform::SetAsLastSibling() {

@@ -510,3 +510,61 @@ TEST_F(PassOrder, HooksDeclaredAnywhereBelowComponentAreCalled) {
     EXPECT_EQ(Frame(), "I.S update I.U late late I.L");
     EXPECT_EQ(Frame(), "update I.U late late I.L");
 }
+
+// What a component caches of its own tree (an animator's alpha targets) stays
+// valid exactly while the tree version of its object stays the same: every
+// change below it moves the version on, changes elsewhere in the scene (a
+// crash's blast taken from the pool, a label added to another airport) do not.
+TEST_F(SceneFixture, TreeVersionMovesOnWithChangesBelowAnObjectAndOnlyThen) {
+    struct Case {
+        const char* change;
+        bool inTree;
+        std::function<void(GameObject* mid, GameObject* leaf, GameObject* other)> run;
+    };
+    const std::vector<Case> cases = {
+        {"component added below", true, [](GameObject*, GameObject* leaf, GameObject*) { leaf->AddComponent<Probe>(); }},
+        {"component below destroyed", true,
+         [this](GameObject*, GameObject* leaf, GameObject*) { scene().Destroy(leaf->GetComponent<Probe>()); }},
+        {"object below destroyed and freed", true,
+         [this](GameObject*, GameObject* leaf, GameObject*) {
+             scene().Destroy(leaf);
+             scene().FlushDestroyed();
+         }},
+        {"child created below", true, [](GameObject*, GameObject* leaf, GameObject*) { leaf->CreateChild("new"); }},
+        {"object below moved among its siblings", true,
+         [](GameObject*, GameObject* leaf, GameObject*) { leaf->transform().SetAsLastSibling(); }},
+        {"object below moved out of the tree", true,
+         [](GameObject*, GameObject* leaf, GameObject* other) { leaf->transform().SetParent(&other->transform()); }},
+        {"object moved into the tree", true,
+         [](GameObject*, GameObject* leaf, GameObject* other) { other->transform().SetParent(&leaf->transform()); }},
+        {"component added elsewhere", false, [](GameObject*, GameObject*, GameObject* other) { other->AddComponent<Probe>(); }},
+        {"object elsewhere destroyed and freed", false,
+         [this](GameObject*, GameObject*, GameObject* other) {
+             scene().Destroy(other);
+             scene().FlushDestroyed();
+         }},
+        {"root created", false, [this](GameObject*, GameObject*, GameObject*) { scene().CreateGameObject("Another"); }},
+        {"the tree itself moved under another object", false,
+         [](GameObject* mid, GameObject*, GameObject* other) { mid->transform().SetParent(&other->transform()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        Engine::Get().Reset();
+        GameObject* top = scene().CreateGameObject("Top");
+        GameObject* mid = top->CreateChild("mid");
+        GameObject* leaf = mid->CreateChild("leaf");
+        leaf->AddComponent<Probe>();
+        mid->CreateChild("leaf2");
+        GameObject* other = scene().CreateGameObject("Other")->CreateChild("o");
+        const std::uint64_t midBefore = mid->TreeVersion(), topBefore = top->TreeVersion();
+        const std::uint64_t hierarchyBefore = GameObject::HierarchyVersion();
+        c.run(mid, leaf, other);
+        EXPECT_NE(GameObject::HierarchyVersion(), hierarchyBefore) << "the scene's order may have changed";
+        EXPECT_EQ(mid->TreeVersion() != midBefore, c.inTree);
+        EXPECT_EQ(top->TreeVersion() != topBefore, c.inTree || std::string_view(c.change).starts_with("the tree"))
+            << "a change below the object's children reaches every object above";
+    }
+    // A new object never holds a version another one held.
+    const std::uint64_t last = scene().CreateGameObject("A")->TreeVersion();
+    EXPECT_NE(scene().CreateGameObject("B")->TreeVersion(), last);
+}
