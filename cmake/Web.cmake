@@ -82,3 +82,11 @@ set_property(TARGET airroutes APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/r
 add_custom_target(airroutes_site ALL
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/src/web/site ${CMAKE_BINARY_DIR}/site
   COMMENT "Copying the page into site/")
+
+# The page's service worker (cmake/WebServiceWorker.cmake), written after the
+# game and the page so that its version covers them.
+add_custom_target(airroutes_sw ALL
+  COMMAND ${CMAKE_COMMAND} -DSITE=${CMAKE_BINARY_DIR}/site -DTEMPLATE=${CMAKE_SOURCE_DIR}/src/web/sw.js.in
+          -P ${CMAKE_SOURCE_DIR}/cmake/WebServiceWorker.cmake
+  COMMENT "Writing the page's service worker")
+add_dependencies(airroutes_sw airroutes airroutes_site)

@@ -137,6 +137,40 @@ def check_canvas(dt, metrics):
         dt.errors.append(f"canvas is {size}, not {want} (CSS width, height, drawn width, height)")
 
 
+def check_home_screen_app(dt):
+    """The page installs as a home-screen app (its manifest parses, with the
+    icons) and, once loaded, boots the game again with the network off: its
+    service worker has every file of the build."""
+    manifest = dt.call("Page.getAppManifest")
+    if manifest.get("errors") or not manifest.get("data"):
+        dt.errors.append(f"manifest {manifest.get('url')!r}: {manifest.get('errors') or 'missing'}")
+    else:
+        sizes = sorted({i.get("sizes") for i in json.loads(manifest["data"]).get("icons", [])})
+        print("manifest icons:", sizes)
+    dt.evaluate("window.__swCache = null; navigator.serviceWorker.ready"
+                ".then(function (r) { return caches.keys(); })"
+                ".then(function (k) { window.__swCache = k.join(' '); })")
+    cache = dt.wait_for("window.__swCache", 30)
+    if not cache:
+        dt.errors.append("no service worker became active")
+        return
+    print("service worker cache:", cache)
+    dt.call("Network.enable")
+    dt.call("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1, uploadThroughput=-1)
+    try:
+        dt.call("Page.reload")
+        # The frame marks belong to the page before the reload until it goes.
+        time.sleep(0.5)
+        first = dt.wait_for("typeof Module !== 'undefined' && Module.firstFrameMs", 30)
+        if first:
+            print(f"offline: first frame {first:.0f} ms after navigation")
+        else:
+            dt.errors.append("with no network the page did not boot the game again")
+    finally:
+        dt.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
+                uploadThroughput=-1)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--site", default="build-web/site")
@@ -230,6 +264,7 @@ def main():
         dt.screenshot(os.path.join(args.out, "landscape.png"))
         frames = dt.evaluate("Module.framesDrawn")
         print(f"{frames} frames drawn")
+        check_home_screen_app(dt)
         for line in dt.console:
             if line.startswith("[W]") or line.startswith("[E]") or os.environ.get("WEB_SHOTS_LOG"):
                 print("log:", line)
