@@ -71,6 +71,8 @@ target_link_options(airroutes PRIVATE
   -sMIN_WEBGL_VERSION=1
   -sMAX_WEBGL_VERSION=2
   -sEXIT_RUNTIME=0
+  # The save folder lives in the browser's IndexedDB.
+  -lidbfs.js
   # SDL's audio calls these from its JavaScript side (read from a file: a
   # '$' on the command line does not survive CMake's link script).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${AR_WEB_JS_FUNCS}

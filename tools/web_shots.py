@@ -4,7 +4,9 @@ screenshots: the first frame, the map once the loading is over, after a tap on
 the second airport's price button, the route view, route 1-2 drawn with a
 finger and flying, and the map after a finger drag and after a pinch; then
 checks that the page being hidden and shown reaches the game as focus loss
-and gain.
+and gain, that the save folder goes into the browser's storage while the
+page plays, that the airports, the route and the cash come back after a
+reload, and that a saved store that cannot be read is set aside and logged.
 
     tools/web_shots.py [--site build-web/site] [--out web-shots] [--url URL]
 
@@ -28,6 +30,7 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.parse
 import urllib.request
 
 import websocket
@@ -41,9 +44,31 @@ def free_port():
         return s.getsockname()[1]
 
 
+# A page of the site's own origin with no game on it, where the test reaches
+# the browser's storage while no game holds it.
+BLANK = "/__no-game.html"
+
+# The save folder as the page's IndexedDB holds it (emscripten's IDBFS: one
+# database named after the folder, one entry per file).
+SAVE_DIR = "/save"
+STORE = SAVE_DIR + "/prefs.sqlite"
+DAMAGED = "this is not a saved game\n" * 64
+
+
 class Quiet(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
+
+    def do_GET(self):
+        if self.path == BLANK:
+            body = b'<!doctype html><title>no game</title><link rel="icon" href="data:,">'
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+            return
+        super().do_GET()
 
 
 class DevTools:
@@ -81,14 +106,52 @@ class DevTools:
                 return msg.get("result", {})
             self._event(msg)
 
-    def evaluate(self, expr):
-        r = self.call("Runtime.evaluate", expression=expr, returnByValue=True)
+    def evaluate(self, expr, wait=False):
+        r = self.call("Runtime.evaluate", expression=expr, returnByValue=True, awaitPromise=wait)
+        if "exceptionDetails" in r:
+            raise RuntimeError(f"{expr[:60]}...: {r['exceptionDetails']}")
         return r.get("result", {}).get("value")
+
+    def state(self):
+        """The game's own dump, the fields this test checks."""
+        return self.evaluate("(function(){Module._ar_web_dump(); var d = JSON.parse(Module.gameDump);"
+                             "return {gold: d.gold, guide: d.guide, areas: d.areas, routes: d.routes};})()")
+
+    def save_writes(self):
+        """How many write-backs of the save folder have ended well so far."""
+        return self.evaluate("Module.saveFolder.writes")
+
+    def hide_and_save(self, timeout=20):
+        """The page hidden (the game's focus loss) and back; returns once the
+        save folder has been written into the browser's storage after it."""
+        before = self.save_writes()
+        self.evaluate("window.dispatchEvent(new PageTransitionEvent('pagehide'))")
+        done = self.wait_for(f"Module.saveFolder.writes > {before} && !Module.saveFolder.busy", timeout)
+        self.evaluate("window.dispatchEvent(new PageTransitionEvent('pageshow'))")
+        return bool(done)
+
+    def load(self, url=None, timeout=60):
+        """Navigates to `url` (None: reloads the page) and waits for the game's
+        first frame there; returns its time in ms after navigation."""
+        self.evaluate("window.__leaving = 1")
+        if url:
+            self.call("Page.navigate", url=url)
+        else:
+            self.call("Page.reload")
+        return self.wait_for("!window.__leaving && typeof Module !== 'undefined' && Module.firstFrameMs", timeout)
+
+    def open_blank(self, url, timeout=30):
+        self.evaluate("window.__leaving = 1")
+        self.call("Page.navigate", url=url)
+        return self.wait_for("!window.__leaving && document.readyState === 'complete'", timeout)
 
     def wait_for(self, expr, timeout):
         end = time.time() + timeout
         while time.time() < end:
-            v = self.evaluate(expr)
+            try:
+                v = self.evaluate(expr)
+            except RuntimeError:
+                v = None  # the page is between two documents
             if v:
                 return v
             time.sleep(0.05)
@@ -169,6 +232,138 @@ def check_home_screen_app(dt):
     finally:
         dt.call("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
                 uploadThroughput=-1)
+
+
+def summary(state):
+    """What a reload must bring back: each airport's state and level, the
+    routes' ends, and the cash."""
+    airports = {f"{a['index']}.{p['index']}": (p["state"], p["level"])
+                for a in state["areas"] for p in a["airports"]}
+    routes = sorted((r["area"], r["start"], r["finish"]) for r in state["routes"])
+    return airports, routes, state["gold"]
+
+
+def check_progress_kept(dt, url):
+    """The tutorial's airport and route and the cash they earned outlive a
+    reload: the page hidden writes the save folder into the browser's
+    storage, and the reloaded page plays on from it."""
+    _, routes, gold = summary(dt.state())
+    if routes != [(1, 1, 2)]:
+        dt.errors.append(f"the tutorial did not leave route 1-2 flying: {routes}")
+        return
+    writes, since = dt.save_writes(), time.time()
+    if not dt.wait_for(f"(function(){{Module._ar_web_dump(); return JSON.parse(Module.gameDump).gold > {gold};}})()", 60):
+        dt.errors.append(f"the cash did not rise above {gold} within a minute")
+        return
+    # While the page stays shown, the changes go out on their own, a second
+    # apart at the closest.
+    if not dt.wait_for(f"Module.saveFolder.writes >= {writes + 2}", 30):
+        dt.errors.append("the page did not write the save folder into the browser's storage while playing")
+        return
+    made, seconds = dt.save_writes() - writes, time.time() - since
+    print(f"{made} write-backs in {seconds:.1f} s of play")
+    if made > seconds + 2:
+        dt.errors.append(f"{made} write-backs in {seconds:.1f} s: more than one a second")
+    airports, routes, gold = summary(dt.state())
+    print(f"before the reload: routes {routes}, cash {gold}")
+    if not dt.hide_and_save():
+        dt.errors.append("hiding the page did not write the save folder into the browser's storage")
+        return
+    first = dt.load()
+    if not first:
+        dt.errors.append("no frame drawn after the reload")
+        return
+    dt.pause(1)
+    again_airports, again_routes, again_gold = summary(dt.state())
+    print(f"after the reload: routes {again_routes}, cash {again_gold} (first frame {first:.0f} ms)")
+    if again_airports != airports:
+        changed = {k: (airports.get(k), again_airports.get(k)) for k in set(airports) | set(again_airports)
+                   if airports.get(k) != again_airports.get(k)}
+        dt.errors.append(f"airports not as saved after the reload (before, after): {changed}")
+    if again_routes != routes:
+        dt.errors.append(f"routes after the reload {again_routes}, saved {routes}")
+    if again_gold < gold:
+        dt.errors.append(f"cash after the reload {again_gold}, saved {gold}")
+
+
+PUT_DAMAGED_STORE = """new Promise(function (ok, fail) {
+  var req = indexedDB.open(%(dir)s);
+  req.onerror = function () { fail(String(req.error)); };
+  req.onsuccess = function () {
+    var db = req.result;
+    var tx = db.transaction(['FILE_DATA'], 'readwrite');
+    tx.objectStore('FILE_DATA').put({timestamp: new Date(), mode: 33152,
+                                     contents: new TextEncoder().encode(%(text)s)}, %(path)s);
+    tx.oncomplete = function () { db.close(); ok(true); };
+    tx.onerror = function () { fail(String(tx.error)); };
+  };
+})"""
+
+# The names the browser's storage holds, and which of them hold the damaged text.
+READ_STORED = """new Promise(function (ok, fail) {
+  var req = indexedDB.open(%(dir)s);
+  req.onerror = function () { fail(String(req.error)); };
+  req.onsuccess = function () {
+    var db = req.result, names = [], damaged = [];
+    var cursor = db.transaction(['FILE_DATA'], 'readonly').objectStore('FILE_DATA').openCursor();
+    cursor.onerror = function () { fail(String(cursor.error)); };
+    cursor.onsuccess = function () {
+      var c = cursor.result;
+      if (!c) { db.close(); ok({names: names, damaged: damaged}); return; }
+      names.push(c.key);
+      if (c.value.contents && new TextDecoder().decode(c.value.contents) === %(text)s) damaged.push(c.key);
+      c.continue();
+    };
+  };
+})"""
+
+
+def check_damaged_store(dt, url):
+    """A saved game that cannot be read is set aside beside the fresh one,
+    as on the desktop: the log says where it went, the new game starts from
+    nothing, and the damaged file stays in the browser's storage under its
+    new name."""
+    blank = urllib.parse.urljoin(url, BLANK)
+    if not dt.open_blank(blank):
+        dt.errors.append(f"{blank} did not load")
+        return
+    js = {"dir": json.dumps(SAVE_DIR), "path": json.dumps(STORE), "text": json.dumps(DAMAGED)}
+    dt.evaluate(PUT_DAMAGED_STORE % js, wait=True)
+    errors_before = len(dt.errors)
+    if not dt.load(url):
+        dt.errors.append("no frame drawn over a damaged store")
+        return
+    dt.pause(1)
+    aside = dt.evaluate(f"FS.readdir({json.dumps(SAVE_DIR)}).filter(function (n) {{"
+                        f" return n.indexOf('prefs.sqlite.corrupt-') === 0 && !/-(wal|shm|journal)$/.test(n); }})")
+    expected = [f"[E] prefs: store file {STORE} is unusable"]
+    came = dt.errors[errors_before:]
+    said = [e for e in came if any(x in e for x in expected)]
+    # The one error line this page must show, once; any other still fails the run.
+    dt.errors[errors_before:] = [e for e in came if e not in said] + said[1:]
+    print("damaged store:", said[0] if said else "no error line", "| set aside:", aside)
+    if len(aside) != 1:
+        dt.errors.append(f"the damaged store was not set aside once beside the fresh one: {aside}")
+        return
+    aside_path = f"{SAVE_DIR}/{aside[0]}"
+    if not said or f"moved it to {aside_path} and started a fresh store" not in said[0]:
+        dt.errors.append(f"the log does not say that the damaged store went to {aside_path}: {said}")
+    text = dt.evaluate(f"FS.readFile({json.dumps(aside_path)}, {{encoding: 'utf8'}})")
+    if text != DAMAGED:
+        dt.errors.append(f"{aside_path} does not hold the damaged file as it was")
+    _, routes, _ = summary(dt.state())
+    if routes:
+        dt.errors.append(f"the fresh game over a damaged store has routes: {routes}")
+    if not dt.hide_and_save():
+        dt.errors.append("hiding the page did not write the save folder into the browser's storage")
+        return
+    stored = dt.evaluate(READ_STORED % js, wait=True)
+    print("stored after the write-back:", sorted(stored["names"]))
+    if stored["damaged"] != [aside_path]:
+        dt.errors.append(f"the browser's storage holds the damaged text under {stored['damaged']}, "
+                         f"not under {aside_path} alone")
+    if STORE not in stored["names"]:
+        dt.errors.append(f"the fresh store {STORE} is not in the browser's storage")
 
 
 def main():
@@ -262,7 +457,11 @@ def main():
         dt.pause(1)
         check_canvas(dt, turned)
         dt.screenshot(os.path.join(args.out, "landscape.png"))
+        dt.call("Emulation.setDeviceMetricsOverride", **PHONE)
+        dt.pause(0.5)
         frames = dt.evaluate("Module.framesDrawn")
+        check_progress_kept(dt, url)
+        check_damaged_store(dt, url)
         print(f"{frames} frames drawn")
         check_home_screen_app(dt)
         for line in dt.console:

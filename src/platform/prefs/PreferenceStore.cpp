@@ -137,6 +137,21 @@ std::string LocalStamp() {
                        tm.tm_hour, tm.tm_min, tm.tm_sec);
 }
 
+#if defined(__EMSCRIPTEN__)
+// In a browser page the store's folder lives in memory and is copied into
+// the browser's storage between frames, a file at a time (whole files, in one
+// transaction, but only the files that changed since the copy before). A
+// database and its write-ahead log copied at different moments would not fit
+// together, so there the store keeps a rollback journal, which exists only
+// inside a commit: between frames the main file alone holds every committed
+// transaction. Checkpoints are then harmless no-ops.
+constexpr const char* kJournalModePragma = "PRAGMA journal_mode=DELETE";
+constexpr std::string_view kJournalMode = "delete";
+#else
+constexpr const char* kJournalModePragma = "PRAGMA journal_mode=WAL";
+constexpr std::string_view kJournalMode = "wal";
+#endif
+
 // SQLite's companions of a database file; they belong to it and must move
 // with it, or a fresh file would pick up the old log.
 constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
@@ -479,11 +494,11 @@ Opened CheckAndRead(sqlite3* db, const std::string& path, bool readOnly) {
         // the store checkpoints itself right after a commit, when the log
         // has grown or a minute has passed, and at focus loss and quit.
         texts.clear();
-        rc = QueryTexts(db, "PRAGMA journal_mode=WAL", texts);
+        rc = QueryTexts(db, kJournalModePragma, texts);
         if (rc != SQLITE_OK) {
             return FailSqlite(db, rc, "cannot switch it to write-ahead logging");
         }
-        if (texts.empty() || texts.front() != "wal") {
+        if (texts.empty() || texts.front() != kJournalMode) {
             Log::Warning(fmt::format("prefs: {} does not support write-ahead logging (journal mode {})",
                                      path, texts.empty() ? "unknown" : texts.front()));
         }
