@@ -200,6 +200,38 @@ def check_canvas(dt, metrics):
         dt.errors.append(f"canvas is {size}, not {want} (CSS width, height, drawn width, height)")
 
 
+def check_sound_on_first_touch(dt, touch):
+    """The page's sound starts with the player's first touch, as browsers
+    require: the audio context waits suspended until then, runs after it, and
+    the game's own sound (its music) fills the output. The output is watched
+    at SDL's audio callback; --mute-audio keeps it from the speakers only."""
+    state = "Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'no audio context'"
+    before = dt.evaluate(state)
+    watched = dt.evaluate("""(function () {
+        var audio = Module.SDL2 && Module.SDL2.audio, node = audio && audio.scriptProcessorNode;
+        if (!node) return false;
+        var fill = node.onaudioprocess;
+        window.__soundPeak = 0;
+        node.onaudioprocess = function (e) {
+          fill.call(this, e);
+          for (var c = 0; c < e.outputBuffer.numberOfChannels; c++) {
+            var d = e.outputBuffer.getChannelData(c);
+            for (var i = 0; i < d.length; i++) window.__soundPeak = Math.max(window.__soundPeak, Math.abs(d[i]));
+          }
+        };
+        return true;
+      })()""")
+    touch()
+    dt.pause(1.5)
+    after, peak = dt.evaluate(state), dt.evaluate("window.__soundPeak")
+    print(f"audio context {before} before the first touch, {after} after it; output peak {peak}")
+    if before != "suspended" or after != "running":
+        dt.errors.append(f"the audio context is {before} before the first touch and {after} after it "
+                         "(not suspended, then running)")
+    if not watched or not peak or peak < 0.01:
+        dt.errors.append(f"no sound from the game after the first touch (output peak {peak})")
+
+
 def check_home_screen_app(dt):
     """The page installs as a home-screen app (its manifest parses, with the
     icons) and, once loaded, boots the game again with the network off: its
@@ -388,6 +420,7 @@ def main():
     chrome = subprocess.Popen(
         ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu-sandbox", "--use-angle=swiftshader",
          "--enable-unsafe-swiftshader", "--hide-scrollbars", "--no-first-run", "--mute-audio",
+         "--autoplay-policy=document-user-activation-required",
          f"--remote-debugging-port={dt_port}", f"--user-data-dir={profile}", "about:blank"],
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
@@ -423,8 +456,8 @@ def main():
         dt.pause(4)
         dt.screenshot(os.path.join(args.out, "map.png"))
         # The tutorial points at the second airport's price button.
-        dt.tap(106, 439)
-        dt.pause(2)
+        check_sound_on_first_touch(dt, lambda: dt.tap(106, 439))
+        dt.pause(0.5)
         dt.screenshot(os.path.join(args.out, "after-tap.png"))
         # The round button at the bottom left switches to the route view,
         # where a finger draws route 1-2.
