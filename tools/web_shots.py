@@ -253,10 +253,7 @@ def check_home_screen_app(dt):
     dt.call("Network.enable")
     dt.call("Network.emulateNetworkConditions", offline=True, latency=0, downloadThroughput=-1, uploadThroughput=-1)
     try:
-        dt.call("Page.reload")
-        # The frame marks belong to the page before the reload until it goes.
-        time.sleep(0.5)
-        first = dt.wait_for("typeof Module !== 'undefined' && Module.firstFrameMs", 30)
+        first = dt.load(timeout=30)
         if first:
             print(f"offline: first frame {first:.0f} ms after navigation")
         else:

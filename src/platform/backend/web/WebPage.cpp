@@ -56,10 +56,13 @@ EM_JS(void, ar_watch_page_visibility, (), {
 });
 
 // The page (and a browser test) can tell when the game has drawn: the time of
-// the first frame, in ms since navigation, and a count of frames drawn.
-EM_JS(void, ar_mark_frame, (), {
+// the first frame, in ms since navigation, and a count of frames drawn. A
+// benchmark that leaves an array at Module.frameTimes gets each frame's own
+// time there (the game's step and drawing, in ms).
+EM_JS(void, ar_mark_frame, (double frameMs), {
     if (!Module['firstFrameMs']) Module['firstFrameMs'] = performance.now();
     Module['framesDrawn'] = (Module['framesDrawn'] || 0) + 1;
+    if (Module['frameTimes']) Module['frameTimes'].push(frameMs);
 });
 
 void UpdateSafeArea() {
@@ -77,8 +80,9 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
 
 void RunFrame() {
     if (!g_page || !g_page->window) return;
+    const double start = emscripten_get_now();
     const bool running = g_page->window->Frame();
-    ar_mark_frame();
+    ar_mark_frame(emscripten_get_now() - start);
     if (!running) {
         // The game quit (there is no window to close in a page, but the game
         // can ask): the loop stops and the last frame stays on the canvas.
