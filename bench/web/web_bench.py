@@ -96,6 +96,8 @@ INJECT = """(function () {
     set: function (m) {
       if (m === module) return;
       module = m;
+      // The game logs its frame rate and render times every 5 s too.
+      m.arguments = (m.arguments || []).concat(['--frame-stats']);
       m.preRun = [].concat(m.preRun || [], [function () {
         var loaded = m._ar_web_save_folder_loaded;
         if (!loaded) { console.error('bench: the page has no save folder to put the world in'); return; }
@@ -230,7 +232,8 @@ def full_world_frames(browser, url, world, seconds, shot):
         samples.append(("route view zoomed out", *sample_frames(page, seconds)))
         if shot:
             page.screenshot(shot)
-        return routes, airports, samples, list(page.errors)
+        stats = [line for line in page.console if "Frame stats:" in line]
+        return routes, airports, samples, stats[-1:], list(page.errors)
     finally:
         browser.close(page)
 
@@ -270,7 +273,7 @@ def main():
         print(f"  nothing cached           min {min(cold):6.0f} ms  median {statistics.median(cold):6.0f} ms")
         if warm:
             print(f"  from the service worker  min {min(warm):6.0f} ms  median {statistics.median(warm):6.0f} ms")
-        routes, airports, samples, errors = full_world_frames(browser, url, world, args.seconds, args.shot)
+        routes, airports, samples, stats, errors = full_world_frames(browser, url, world, args.seconds, args.shot)
         print(f"Full world (airports: {airports}; {routes} routes), {args.seconds:g} s each "
               f"(goal <= {GOAL_FRAME_MS} ms at the median):")
         for view, game, raf in samples:
@@ -281,6 +284,8 @@ def main():
                           f"p99 {percentile(values, 99):6.2f} ms  ({len(values)} frames)")
                 else:
                     print(f"    {label:26} no frames recorded")
+        for line in stats:
+            print("  the game's own log, last: " + line)
         for e in errors:
             print("  browser: " + e)
     finally:
