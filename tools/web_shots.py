@@ -242,6 +242,11 @@ def check_home_screen_app(dt):
     else:
         sizes = sorted({i.get("sizes") for i in json.loads(manifest["data"]).get("icons", [])})
         print("manifest icons:", sizes)
+    if not dt.evaluate("window.isSecureContext && 'serviceWorker' in navigator"):
+        # http:// on a network address: the page plays without a worker (as
+        # everything before showed) but cannot start without network.
+        print("not a secure origin: no service worker, so no start without network to check")
+        return
     dt.evaluate("window.__swCache = null; navigator.serviceWorker.ready"
                 ".then(function (r) { return caches.keys(); })"
                 ".then(function (k) { window.__swCache = k.join(' '); })")
