@@ -247,10 +247,7 @@ def check_home_screen_app(dt):
         # everything before showed) but cannot start without network.
         print("not a secure origin: no service worker, so no start without network to check")
         return
-    dt.evaluate("window.__swCache = null; navigator.serviceWorker.ready"
-                ".then(function (r) { return caches.keys(); })"
-                ".then(function (k) { window.__swCache = k.join(' '); })")
-    cache = dt.wait_for("window.__swCache", 30)
+    cache = service_worker_caches(dt)
     if not cache:
         dt.errors.append("no service worker became active")
         return
@@ -400,6 +397,71 @@ def check_damaged_store(dt, url):
         dt.errors.append(f"the fresh store {STORE} is not in the browser's storage")
 
 
+def service_worker_caches(dt):
+    """The page's service worker cache names once a worker is active, or None."""
+    dt.evaluate("window.__swCache = null; navigator.serviceWorker.ready"
+                ".then(function (r) { return caches.keys(); })"
+                ".then(function (k) { window.__swCache = k.join(' '); })")
+    return dt.wait_for("window.__swCache", 30)
+
+
+def check_new_build_taken(dt, site):
+    """A new build replaces the one the service worker keeps, and the two
+    never mix: the worker's version changes with the page's files; the next
+    start installs the new build beside the old one, which plays on; the start
+    after that runs the new build alone (the page loads itself anew once the
+    new worker has taken over) and the old build's cache is gone. Played on a
+    copy of the site served on an origin of its own."""
+    tmp = tempfile.mkdtemp(prefix="airroutes-new-build-")
+    copy = os.path.join(tmp, "site")
+    shutil.copytree(site, copy)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", free_port()), functools.partial(Quiet, directory=copy))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    url = f"http://127.0.0.1:{server.server_address[1]}/"
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+
+    def version():
+        with open(os.path.join(copy, "sw.js")) as f:
+            return next(line.split("'")[1] for line in f if line.startswith("const VERSION"))
+
+    try:
+        if not dt.load(url) or not service_worker_caches(dt):
+            dt.errors.append("new build: the copy of the page did not start with a service worker")
+            return
+        old = version()
+        # The new build: its page differs, and the build writes the worker anew.
+        index = os.path.join(copy, "index.html")
+        with open(index) as f:
+            text = f.read()
+        with open(index, "w") as f:
+            f.write(text.replace("</title>", "</title><script>var pageBuild = 2;</script>", 1))
+        subprocess.run(["cmake", f"-DSITE={copy}", f"-DTEMPLATE={root}/src/web/sw.js.in", "-P",
+                        f"{root}/cmake/WebServiceWorker.cmake"], check=True, stdout=subprocess.DEVNULL)
+        new = version()
+        if new == old:
+            dt.errors.append(f"new build: the service worker's version stayed {old} though the page changed")
+            return
+        waiting = "(function () { navigator.serviceWorker.getRegistration().then(function (r) " \
+                  "{ window.__waiting = !!(r && r.waiting); }); return window.__waiting; })()"
+        if not dt.load() or not dt.wait_for(waiting, 30):
+            dt.errors.append("new build: the next start did not install the new build")
+            return
+        if dt.evaluate("typeof pageBuild") != "undefined":
+            dt.errors.append("new build: it ran before its worker took over")
+        if not dt.load():
+            dt.errors.append("new build: the start after it drew no frame")
+            return
+        caches = service_worker_caches(dt)
+        build = dt.evaluate("typeof pageBuild === 'undefined' ? 'the old one' : pageBuild")
+        print(f"new build: version {old} -> {new}; running build {build}, caches {caches}")
+        if build != 2 or caches != "airroutes-" + new:
+            dt.errors.append(f"new build: the start after it runs {build} with caches {caches!r}, "
+                             f"not the new build alone (airroutes-{new})")
+    finally:
+        server.shutdown()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--site", default="build-web/site")
@@ -499,6 +561,8 @@ def main():
         check_damaged_store(dt, url)
         print(f"{frames} frames drawn")
         check_home_screen_app(dt)
+        if not args.url:
+            check_new_build_taken(dt, args.site)
         for line in dt.console:
             if line.startswith("[W]") or line.startswith("[E]") or os.environ.get("WEB_SHOTS_LOG"):
                 print("log:", line)
