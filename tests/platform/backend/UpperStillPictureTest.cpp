@@ -1,7 +1,10 @@
 // A renderer kept from frame to frame copies what stayed the same above the
 // still map (scenery standing over the moving plane shadows, labels, a
 // clipped panel) from a picture it drew before and mends only the patches
-// that moving things touch. Every frame must come out pixel for pixel as a
+// that moving things touch; on a target that keeps its pixels (a texture, the
+// window on Mesa's software rasterisers) it puts back only the places the
+// frame before mended instead of copying the whole picture. Every frame must
+// come out pixel for pixel as a
 // renderer drawing it all anew does, on SDL's software renderer (headless
 // screenshots) and on its OpenGL one (the window, llvmpipe under Xvfb).
 #include <gtest/gtest.h>
@@ -35,6 +38,9 @@ struct Step {
     int counter = 100;        // a number in the top bar
     bool gain = false;        // a gain label shown between the scenery and the bar
     bool copied = false;      // whether this frame copies the upper still picture
+    // Whether it copies that picture whole on a target that keeps its pixels
+    // (else it puts back only the patches of the frame before).
+    bool whole = false;
 };
 
 struct Scene {
@@ -83,23 +89,25 @@ struct Scene {
 };
 
 const Step kSteps[] = {
-    {0, 0.3f, 100, false, false},  // first frame: nothing to compare with
-    {0, 0.3f, 100, false, true},   // the same but for the shadows and the plane: drawn once, copied
-    {0, 0.3f, 100, false, true},   //
-    {0, 0.3f, 125, false, true},   // the counter changed: only its patch mended
-    {0, 0.3f, 125, true, true},    // a gain label came between the scenery and the bar
-    {0, 0.3f, 150, false, true},   // and went
-    {0, 0.6f, 150, false, true},   // a scenery patch changed colour: drawn anew without it
-    {0, 0.6f, 150, false, true},   //
-    {1.5f, 0.6f, 150, false, false},  // the camera moved
-    {1.5f, 0.6f, 150, false, true},   // and stays
+    {0, 0.3f, 100, false, false, false},  // first frame: nothing to compare with
+    {0, 0.3f, 100, false, true, true},    // the same but for the shadows and the plane: drawn once, copied
+    {0, 0.3f, 100, false, true, false},   // kept: the shadows' and the plane's old places put back
+    {0, 0.3f, 125, false, true, true},    // the counter changed: drawn anew without it, then only its patch mended
+    {0, 0.3f, 125, true, true, false},    // a gain label came between the scenery and the bar
+    {0, 0.3f, 150, false, true, false},   // and went: its place put back
+    {0, 0.6f, 150, false, true, true},    // a scenery patch changed colour: drawn anew without it
+    {0, 0.6f, 150, false, true, false},   //
+    {1.5f, 0.6f, 150, false, false, false},  // the camera moved
+    {1.5f, 0.6f, 150, false, true, true},    // and stays
+    {1.5f, 0.6f, 150, false, true, false},   //
 };
 
 // Plays the steps on SDL's `driver` with a kept target and one drawing every
 // frame anew; empty when every frame matched and the upper still picture was
-// copied where expected, else what went wrong first.
-std::string PlaySteps(const std::string& driver, const std::string& treeFile) {
-    RasterTarget kept(driver, kSize, kSize);
+// copied where expected, else what went wrong first. `keepsPixels`: whether
+// the kept target is known to keep its pixels from frame to frame.
+std::string PlaySteps(const std::string& driver, const std::string& treeFile, bool keepsPixels) {
+    RasterTarget kept(driver, kSize, kSize, keepsPixels);
     if (!kept.ok()) return "no target: " + kept.error();
     Scene scene;
     scene.tree.id = 7;
@@ -120,6 +128,20 @@ std::string PlaySteps(const std::string& driver, const std::string& treeFile) {
         if (copied != kSteps[f].copied)
             return fmt::format("frame {}: the upper still picture was {}copied", f, copied ? "" : "not ");
         if (copied && kept.patches() == 0) return fmt::format("frame {}: copied without mending the moving things", f);
+        const bool whole = copied && (kSteps[f].whole || !keepsPixels);
+        if (kept.upperCopiedWhole() != whole)
+            return fmt::format("frame {}: the upper still picture was {}copied whole", f, whole ? "not " : "");
+    }
+    return {};
+}
+
+// Both ways of drawing over the upper still picture: copying it whole each
+// frame, and putting back only the last frame's patches on a target that
+// keeps its pixels.
+std::string PlayStepsBothWays(const std::string& driver, const std::string& treeFile) {
+    for (const bool keeps : {false, true}) {
+        const std::string failure = PlaySteps(driver, treeFile, keeps);
+        if (!failure.empty()) return fmt::format("{}{}", keeps ? "target keeping its pixels, " : "", failure);
     }
     return {};
 }
@@ -141,7 +163,7 @@ TEST(UpperStillPictureTest, SceneryOverMovingShadowsLooksTheSameAsDrawnAnewInSof
     // In a child: SDL's dummy video driver gives the software renderer a window.
     const int rc = RunInChild([&] {
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
-        const std::string failure = PlaySteps("software", tree);
+        const std::string failure = PlayStepsBothWays("software", tree);
         if (!failure.empty()) std::cerr << failure << "\n";
         return failure.empty() ? 0 : 1;
     });
@@ -160,7 +182,7 @@ TEST(UpperStillPictureTest, SceneryOverMovingShadowsLooksTheSameAsDrawnAnewInOpe
         [&] {
             ::unsetenv("SDL_VIDEODRIVER");
             ::setenv("DISPLAY", display.c_str(), 1);
-            const std::string failure = PlaySteps("opengl", tree);
+            const std::string failure = PlayStepsBothWays("opengl", tree);
             if (failure.rfind("no target", 0) == 0) return 3;
             if (!failure.empty()) std::cerr << failure << "\n";
             return failure.empty() ? 0 : 1;

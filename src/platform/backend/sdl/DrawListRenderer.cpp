@@ -138,6 +138,19 @@ struct DrawListRenderer::Impl {
     size_t upperUsed = 0;           // commands copied from it in the last frame
     std::vector<SDL_Rect> patches;
     std::vector<uint32_t> patchIndices;  // a command's triangles reaching into a patch
+    bool fromUpper = false;  // the last frame was drawn from the upper still picture
+    // A target that keeps its pixels from one frame to the next (set by its
+    // owner) still holds the frame before. When that frame was the upper
+    // still picture drawn `keptUpper`-th with `keptPatches` mended over it,
+    // at this size, the next frame drawn over the same picture puts back only
+    // those patches rather than copying the whole picture again: every pixel
+    // outside them is the picture's already.
+    bool targetKeeps = false;
+    bool frameKept = false;
+    uint64_t keptUpper = 0;
+    int keptW = 0, keptH = 0;
+    std::vector<SDL_Rect> keptPatches;
+    bool upperWhole = false;  // the last frame copied the whole upper still picture
     int outW = 0;
     int outH = 0;
     bool clipOn = false;
@@ -620,10 +633,28 @@ struct DrawListRenderer::Impl {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     }
 
+    // Whether `r` lies inside one of this frame's patches.
+    bool InsidePatch(const SDL_Rect& r) const {
+        for (const SDL_Rect& p : patches)
+            if (r.x >= p.x && r.y >= p.y && r.x + r.w <= p.x + p.w && r.y + r.h <= p.y + p.h) return true;
+        return false;
+    }
+
     // The frame from the upper still picture, each patch mended.
     void DrawFromUpper(const DrawList& list, size_t first) {
-        SDL_RenderSetClipRect(renderer, nullptr);
-        SDL_RenderCopy(renderer, upper, nullptr, nullptr);
+        upperWhole = !(targetKeeps && frameKept && keptUpper == upperDraws && keptW == outW && keptH == outH);
+        if (upperWhole) {
+            SDL_RenderSetClipRect(renderer, nullptr);
+            SDL_RenderCopy(renderer, upper, nullptr, nullptr);
+        } else {
+            // The target holds the frame before: the same picture with that
+            // frame's patches over it. Those not mended again below go back.
+            for (const SDL_Rect& old : keptPatches) {
+                if (InsidePatch(old)) continue;
+                SDL_RenderSetClipRect(renderer, &old);
+                SDL_RenderCopy(renderer, upper, &old, &old);
+            }
+        }
         for (const SDL_Rect& patch : patches) {
             CopyStill(&patch);
             for (size_t i = first; i < list.commands.size(); ++i) {
@@ -666,6 +697,8 @@ struct DrawListRenderer::Impl {
     // directly.
     bool DrawWithUpper(const DrawList& list, size_t first) {
         upperUsed = 0;
+        fromUpper = false;
+        upperWhole = false;
         FindReach(list, first);
         if (first == 0) {
             upperValid = false;
@@ -687,6 +720,7 @@ struct DrawListRenderer::Impl {
         if (!use) return false;
         upperUsed = static_cast<size_t>(std::count(inUpper.begin(), inUpper.end(), uint8_t{1}));
         DrawFromUpper(list, first);
+        fromUpper = true;
         return true;
     }
 };
@@ -732,7 +766,22 @@ void DrawListRenderer::Draw(const DrawList& list, const Color& clear) {
     SDL_RenderSetClipRect(m.renderer, nullptr);
     m.clipOn = false;
     m.text.EndFrame();
+    // What the target holds for the next frame.
+    m.frameKept = m.targetKeeps && m.fromUpper;
+    if (m.frameKept) {
+        m.keptPatches = m.patches;
+        m.keptUpper = m.upperDraws;
+        m.keptW = w;
+        m.keptH = m.outH;
+    }
 }
+
+void DrawListRenderer::SetTargetKeepsPixels(bool keeps) {
+    impl_->targetKeeps = keeps;
+    impl_->frameKept = false;
+}
+
+void DrawListRenderer::ForgetTarget() { impl_->frameKept = false; }
 
 size_t DrawListRenderer::cachedTextCount() const { return impl_->text.size(); }
 uint64_t DrawListRenderer::textRenderCount() const { return impl_->text.renderCount(); }
@@ -741,6 +790,7 @@ size_t DrawListRenderer::stillCommandCount() const { return impl_->stillCommands
 uint64_t DrawListRenderer::stillDrawCount() const { return impl_->stillDraws; }
 size_t DrawListRenderer::upperCommandCount() const { return impl_->upperUsed; }
 uint64_t DrawListRenderer::upperDrawCount() const { return impl_->upperDraws; }
+bool DrawListRenderer::upperCopiedWhole() const { return impl_->upperWhole; }
 size_t DrawListRenderer::patchCount() const { return impl_->upperUsed > 0 ? impl_->patches.size() : 0; }
 
 }  // namespace engine

@@ -28,6 +28,16 @@ public:
     // Does not present.
     void Draw(const DrawList& list, const Color& clear = Color::Black());
 
+    // Whether the target keeps its pixels from one frame to the next (a
+    // texture, a surface, a window whose back buffer is copied to the screen
+    // rather than swapped); off until the owner says so. Then a frame drawn
+    // over the same upper still picture as the frame before puts back only
+    // that frame's patches instead of copying the whole picture.
+    void SetTargetKeepsPixels(bool keeps);
+    // The target's pixels were lost or changed behind this renderer's back:
+    // the next frame copies the whole upper still picture.
+    void ForgetTarget();
+
     // Cache statistics, for tests and diagnostics.
     size_t cachedTextCount() const;
     uint64_t textRenderCount() const;
@@ -45,6 +55,10 @@ public:
     uint64_t upperDrawCount() const;
     // Patches of the last frame mended over the upper still picture.
     size_t patchCount() const;
+    // Whether the last frame copied the whole upper still picture (false
+    // when it put back only the patches of the frame before, or did not use
+    // the picture).
+    bool upperCopiedWhole() const;
 
 private:
     struct Impl;

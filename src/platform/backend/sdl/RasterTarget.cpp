@@ -25,7 +25,7 @@ struct RasterTarget::Sdl {
     }
 };
 
-RasterTarget::RasterTarget(const std::string& driver, int width, int height)
+RasterTarget::RasterTarget(const std::string& driver, int width, int height, bool keepsPixels)
     : width_(width), height_(height), sdl_(std::make_unique<Sdl>()) {
     const char* display = std::getenv("DISPLAY");
     const char* videoDriver = std::getenv("SDL_VIDEODRIVER");
@@ -58,6 +58,7 @@ RasterTarget::RasterTarget(const std::string& driver, int width, int height)
     }
     SDL_SetRenderTarget(sdl_->renderer, sdl_->target);
     sdl_->drawer = std::make_unique<DrawListRenderer>(sdl_->renderer, Resources::FontPath());
+    sdl_->drawer->SetTargetKeepsPixels(keepsPixels);
     ok_ = true;
 }
 
@@ -87,5 +88,7 @@ size_t RasterTarget::upperCommands() const { return ok_ ? sdl_->drawer->upperCom
 uint64_t RasterTarget::upperDraws() const { return ok_ ? sdl_->drawer->upperDrawCount() : 0; }
 
 size_t RasterTarget::patches() const { return ok_ ? sdl_->drawer->patchCount() : 0; }
+
+bool RasterTarget::upperCopiedWhole() const { return ok_ && sdl_->drawer->upperCopiedWhole(); }
 
 }  // namespace engine

@@ -18,7 +18,10 @@ namespace engine {
 
 class RasterTarget {
 public:
-    RasterTarget(const std::string& driver, int width, int height);
+    // The texture keeps its pixels between frames and the drawer is told so
+    // (as the window on Mesa's software rasterisers is); with `keepsPixels`
+    // false every frame is drawn as onto a window whose buffers are swapped.
+    RasterTarget(const std::string& driver, int width, int height, bool keepsPixels = true);
     ~RasterTarget();
     RasterTarget(const RasterTarget&) = delete;
     RasterTarget& operator=(const RasterTarget&) = delete;
@@ -42,6 +45,9 @@ public:
     uint64_t upperDraws() const;
     // Patches mended over the upper still picture in the last frame.
     size_t patches() const;
+    // Whether the last frame copied the whole upper still picture (rather
+    // than putting back only the patches of the frame before).
+    bool upperCopiedWhole() const;
 
 private:
     struct Sdl;

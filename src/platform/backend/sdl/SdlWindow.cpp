@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/backend/sdl/DrawListRenderer.h"
@@ -96,6 +97,43 @@ bool SaveShot(SDL_Renderer* renderer, const std::string& path) {
     return false;
 }
 
+// Whether the window's back buffer still holds the frame drawn into it after
+// a present, so that the next frame need only redraw what changed. Mesa's
+// software rasterisers under X (llvmpipe, softpipe: the window's renderer
+// on a machine without a GPU, and under Xvfb) copy the back buffer to the
+// window rather than swap buffers; two presents of different colours, each
+// read back, confirm it. Anything else (a GPU's swapped buffers, a browser's
+// canvas) is taken not to keep it.
+bool BackBufferKept(SDL_Renderer* renderer, const Color& clear) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    const std::string name = info.name;
+    const char* video = SDL_GetCurrentVideoDriver();
+    if ((name != "opengl" && name != "opengles2") || !video || std::string(video) != "x11" ||
+        !SDL_GL_GetCurrentContext())
+        return false;
+    using GetString = const unsigned char* (*)(unsigned int);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* gl = getString ? getString(kGlRenderer) : nullptr;
+    const std::string glName = gl ? reinterpret_cast<const char*>(gl) : "";
+    if (glName.find("llvmpipe") == std::string::npos && glName.find("softpipe") == std::string::npos) return false;
+    const Uint8 r = Color::ToByte(clear.r), g = Color::ToByte(clear.g), b = Color::ToByte(clear.b);
+    const Uint8 other = b < 255 ? static_cast<Uint8>(b + 1) : static_cast<Uint8>(b - 1);
+    bool kept = true;
+    for (const Uint8 blue : {b, other}) {
+        SDL_SetRenderDrawColor(renderer, r, g, blue, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
+        Uint32 pixel = 0;
+        const SDL_Rect one{0, 0, 1, 1};
+        kept = kept && SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4) == 0 &&
+               (pixel & 0xffffffu) == ((Uint32{r} << 16) | (Uint32{g} << 8) | blue);
+    }
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    return kept;
+}
+
 // The frame rate and render times the window logs with --frame-stats: each
 // frame's draw list, drawing and present times, summed up every 5 s. Its
 // storage is kept, so a frame adds nothing to the heap.
@@ -180,6 +218,9 @@ public:
         SDL_DisableScreenSaver();
         drawer_ = std::make_unique<DrawListRenderer>(renderer_,
                                                      opt.fontPath.empty() ? Resources::FontPath() : opt.fontPath);
+        const bool kept = BackBufferKept(renderer_, opt.clearColor);
+        drawer_->SetTargetKeepsPixels(kept);
+        if (kept) Log::Info("The window keeps its frame: each frame redraws only what changed");
         UpdateSize();
         return true;
     }
@@ -294,7 +335,13 @@ private:
                 case SDL_WINDOWEVENT:
                     switch (e.window.event) {
                         case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        case SDL_WINDOWEVENT_RESIZED: UpdateSize(); break;
+                        case SDL_WINDOWEVENT_RESIZED:
+                            UpdateSize();
+                            drawer_->ForgetTarget();
+                            break;
+                        case SDL_WINDOWEVENT_SHOWN:
+                        case SDL_WINDOWEVENT_EXPOSED:
+                        case SDL_WINDOWEVENT_RESTORED: drawer_->ForgetTarget(); break;
                         case SDL_WINDOWEVENT_FOCUS_LOST: ReportFocus(cb, false); break;
                         case SDL_WINDOWEVENT_FOCUS_GAINED: ReportFocus(cb, true); break;
                         default: break;
