@@ -209,6 +209,12 @@ private:
     // --- measuring
     void Watch();
     void Sample(std::ofstream& csv);
+    // Cash from one source: counted for the run and, until the second area
+    // is bought, for the way to it.
+    void Credit(const std::string& source, double amount);
+    // Runs an act of the player's and credits the cash it paid at once to `source`.
+    template <class Act>
+    void Paid(const std::string& source, Act act);
     double Real() const { return engine::Time::time + away_; }
 
     GameHost& host_;
@@ -226,6 +232,10 @@ private:
     double lastBuy_ = 0;           // when the last purchase was made
     size_t routesDrawnFor_ = 0;    // owned airports when routes were last planned
     double earned_ = 0;            // arrival cash since the last sample
+    double arrivedInFrame_ = 0;    // arrival cash of the frame being run
+    std::string lastGranted_;      // the last rewarded advert seen to its end
+    double grantedAt_ = -1e9;      // and when (game time)
+    double adAskedAt_ = -1;        // active: when the level-up window's advert was asked for
     double lastSampleReal_ = 0;
     std::set<AirportInfo*> watched_;
     std::set<const LineProxy*> red_;  // routes whose track shows a crash now
@@ -462,16 +472,28 @@ void Bot::PlayTutorialSteps() {
 void Bot::TakeLevelUp() {
     std::string why;
     if (!GradeMgr::Instance().CheckExpMax()) return;
-    if (strategy_ != Strategy::Active || !AdvertReady()) {
+    if (strategy_ != Strategy::Active) {
         RunAct({"level-up"}, why, nullptr);
         return;
     }
-    // The level-up window's advert pays the reward twice.
-    TopDataWindow* top = TopDataWindow::Instance();
-    if (!top || !top->btnUpgrade) return;
-    top->btnUpgrade->Click();
+    // The level-up window's advert pays the reward five times. The active
+    // player opens the window, watches the advert once one is ready and
+    // then waits for the reward, which closes the window (collecting the
+    // single reward meanwhile would forfeit the advert's).
     UpgradeWindow* window = UpgradeWindow::Instance();
-    if (window && window->hasOpen && window->btnAD) window->btnAD->Click();
+    if (!window || !window->hasOpen) {
+        adAskedAt_ = -1;
+        TopDataWindow* top = TopDataWindow::Instance();
+        if (!top || !top->btnUpgrade) return;
+        top->btnUpgrade->Click();
+        window = UpgradeWindow::Instance();
+    }
+    // Asked again only if the reward has not come long after an advert's length.
+    const bool asked = adAskedAt_ >= 0 && engine::Time::time - adAskedAt_ < 15.0;
+    if (window && window->hasOpen && window->btnAD && AdvertReady() && !asked) {
+        window->btnAD->Click();
+        adAskedAt_ = engine::Time::time;
+    }
 }
 
 void Bot::TakeMissions() {
@@ -550,8 +572,8 @@ void Bot::Think() {
     if (engine::AdNetwork::Get().IsShowing()) return;
     PlayTutorialSteps();
     TakeOffline();
-    TakeLevelUp();
-    TakeMissions();
+    Paid("level-up", [this] { TakeLevelUp(); });
+    Paid("missions", [this] { TakeMissions(); });
     TakeCEOs();
     if (strategy_ == Strategy::Active) {
         TakeFlyingBonus();
@@ -568,7 +590,16 @@ void Bot::Watch() {
     // Arrivals' cash, airport by airport, as the airports pay it.
     for (AreaInfo* area : Areas())
         for (const auto& a : area->AirportList())
-            if (watched_.insert(a.get()).second) a->showGainAction.Add([this](double gain) { earned_ += gain; });
+            if (watched_.insert(a.get()).second) {
+                const AirportInfo* airport = a.get();
+                a->showGainAction.Add([this, airport](double gain) {
+                    earned_ += gain;
+                    arrivedInFrame_ += gain;
+                    const double base = std::min(gain, airport->GetUnboostedGain());
+                    Credit("arrivals", base);
+                    Credit("boosts", gain - base);
+                });
+            }
     const double now = Real();
     const int level = GradeMgr::Instance().CurGrade();
     for (int mark : kLevelMarks)
@@ -612,18 +643,47 @@ void Bot::Sample(std::ofstream& csv) {
     lastSampleReal_ = now;
 }
 
+void Bot::Credit(const std::string& source, double amount) {
+    if (!(amount > 0)) return;
+    result_.cashInAll[source] += amount;
+    if (!areaAt_.count(2)) result_.cashBeforeArea2[source] += amount;
+}
+
+template <class Act>
+void Bot::Paid(const std::string& source, Act act) {
+    const double before = Cash();
+    act();
+    Credit(source, Cash() - before);
+}
+
 void Bot::Frame() {
+    // Cash that a frame brings beyond its arrivals is a reward paid in it:
+    // the wheel's as it stops, or that of the advert that ended just before
+    // (named after its placement; the reward follows its advert by a moment).
+    const double before = Cash();
+    const bool turning = SpinTurning();
+    arrivedInFrame_ = 0;
     host_.Frame(static_cast<float>(kFrame));
     engine::WallClock::Advance(kFrame);
     engine::Input::BeginFrame();
+    const double extra = Cash() - before - arrivedInFrame_;
+    if (extra > 1e-9 * std::max(1.0, before))
+        Credit(turning && !SpinTurning()                                   ? "wheel"
+               : !lastGranted_.empty() && engine::Time::time - grantedAt_ < 3.0 ? lastGranted_
+                                                                              : "other",
+               extra);
 }
 
 bool Bot::Run(double seconds, std::ofstream& csv) {
     csv << "game_time_s,cash,income_shown,earned_per_s,level,airports_owned,areas,boosts,diamonds,real_time_s\n";
     engine::AdNetwork& ads = engine::AdNetwork::Get();
     ads.SetAutoClose(true);  // an advert is watched to its end
-    const auto listener = ads.OnEvent([this](engine::AdEventKind kind, const std::string&) {
-        if (kind == engine::AdEventKind::RewardedGranted) ++result_.advertsWatched;
+    const auto listener = ads.OnEvent([this](engine::AdEventKind kind, const std::string& placement) {
+        if (kind == engine::AdEventKind::RewardedGranted) {
+            ++result_.advertsWatched;
+            lastGranted_ = placement;
+            grantedAt_ = engine::Time::time;
+        }
         if (kind == engine::AdEventKind::InterstitialShown) ++result_.interstitials;
     });
     int nextReport = 1;
@@ -720,6 +780,17 @@ bool WriteMilestones(const std::string& path, const BalanceOptions& o, const Bal
             md << fmt::format("| {} | {} | {} |\n", i + 1, Clock(r.buyGaps[i].start), Clock(r.buyGaps[i].length));
         md << "\n";
     }
+    md << "| Cash by source | until area 2 was bought | share | in the whole run | share |\n|---|---|---|---|---|\n";
+    double before = 0, all = 0;
+    for (const auto& [source, amount] : r.cashBeforeArea2) before += amount;
+    for (const auto& [source, amount] : r.cashInAll) all += amount;
+    for (const auto& [source, amount] : r.cashInAll) {
+        const auto it = r.cashBeforeArea2.find(source);
+        const double early = it == r.cashBeforeArea2.end() ? 0.0 : it->second;
+        md << fmt::format("| {} | {:.3g} | {:.1f} % | {:.3g} | {:.1f} % |\n", source, early, before > 0 ? 100.0 * early / before : 0.0,
+                          amount, all > 0 ? 100.0 * amount / all : 0.0);
+    }
+    md << "\n";
     md << fmt::format("Adverts watched: {} rewarded, {} interstitial.\n\n", r.advertsWatched, r.interstitials);
     md << fmt::format("Routes drawn: {}; tracks turned red by a crash: {}; prestige resets taken: {}.\n\n", r.routes,
                       r.redTracks, r.prestiges);
@@ -740,6 +811,8 @@ bool WriteMilestonesJson(const std::string& path, const BalanceOptions& o, const
     j["waitTotal"] = r.waitTotal;
     j["longestWait"] = r.waits.empty() ? 0.0 : r.waits.front().length;
     j["advertsWatched"] = r.advertsWatched;
+    j["cashBeforeArea2"] = r.cashBeforeArea2;
+    j["cashInAll"] = r.cashInAll;
     j["routes"] = r.routes;
     j["redTracks"] = r.redTracks;
     j["prestiges"] = r.prestiges;

@@ -17,6 +17,7 @@
 #pragma once
 #include <cstdint>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,13 @@ struct BalanceResult {
     // Stretches between two purchases (airport, upgrade, area or reset),
     // longest first: what is for sale may be priced out of reach for a while.
     std::vector<Wait> buyGaps;
+    // Cash that came in, by where it came from ("arrivals" at their unboosted
+    // gain, "boosts" for what running boosts and double money added on top,
+    // then each reward by its advert's name or its act: "LevelUp",
+    // "FlyReword_Coin", "Offline", "wheel", ...), up to the second area's
+    // purchase and over the whole run.
+    std::map<std::string, double> cashBeforeArea2;
+    std::map<std::string, double> cashInAll;
     int advertsWatched = 0;               // rewarded adverts seen to the end
     int interstitials = 0;
     int routes = 0;

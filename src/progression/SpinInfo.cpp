@@ -5,7 +5,11 @@
 
 double SpinInfo::GetRewardValue() const {
     switch (refSpin->RewardType) {
-        case RewardType::Coin: return WorldMgr::Instance().UnboostedSecondIncome() * refSpin->Value;
+        case RewardType::Coin: {
+            // A turn of the wheel is an advert's gift.
+            const WorldMgr& world = WorldMgr::Instance();
+            return world.AdvertGift(world.UnboostedSecondIncome() * refSpin->Value);
+        }
         case RewardType::Diamond: return refSpin->Value;
         case RewardType::Item: return 1.0;
     }

@@ -95,7 +95,7 @@ void FlyRewardProxy::OnShowFlyReward(MsgArgs) {
     curRewardType = candidates[static_cast<size_t>(engine::Random::Range(0, count))];
     const char* model = "Bonus_1";
     if (curRewardType == FlyRewardType::Coin) {
-        reward = world.UnboostedSecondIncome() * 300.0;
+        reward = world.AdvertGift(world.UnboostedSecondIncome() * 300.0);
         model = "Bonus_3";
     } else if (curRewardType == FlyRewardType::DoubleGain) {
         reward = 0.0;

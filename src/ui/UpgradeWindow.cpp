@@ -1,5 +1,7 @@
 #include "ui/UpgradeWindow.h"
 
+#include <algorithm>
+
 #include "core/GameEnums.h"
 #include "core/Send.h"
 #include "core/ToolMgr.h"
@@ -22,13 +24,21 @@ enum Slot { kCollect = 1, kAd, kClose };
 void UpgradeWindow::InitCtrl() {
     txtCollect = Util::GetChildControl<engine::Text>(gameObject(), "Root/BG/BG/txtCount");
     btnAD = Util::GetChildControl<engine::Button>(gameObject(), "Root/BG/btnAd");
+    txtAD = Util::GetChildControl<engine::Text>(gameObject(), "Root/BG/btnAd/Text");
     btnCollect = Util::GetChildControl<engine::Button>(gameObject(), "Root/BG/btnCollect");
     btnClose = Util::GetChildControl<engine::Button>(gameObject(), "Root/BG/btnClose");
 }
 
+double UpgradeWindow::Reward(int mul) {
+    const WorldMgr& world = WorldMgr::Instance();
+    const double single = world.UnboostedSecondIncome() * INCOME_SECONDS;
+    if (mul <= 1) return single;
+    return std::max(single, world.AdvertGift(single * mul));
+}
+
 void UpgradeWindow::OnPreOpen() {
-    const double value = WorldMgr::Instance().UnboostedSecondIncome() * INCOME_SECONDS;
-    if (txtCollect) txtCollect->text = ToolMgr::Instance().ACNum(value, false, 3);
+    if (txtCollect) txtCollect->text = ToolMgr::Instance().ACNum(Reward(1), false, 3);
+    if (txtAD) txtAD->text = "\u25B6  Watch AD  " + ToolMgr::Instance().ACNum(Reward(AD_MUL), false, 3);
 }
 
 void UpgradeWindow::InitMsg() {
@@ -49,7 +59,7 @@ void UpgradeWindow::OnAdClick() {
 
 void UpgradeWindow::Collect(int mul) {
     // The income at collection time: a route may have been built while the window was up.
-    const double pay = WorldMgr::Instance().UnboostedSecondIncome() * INCOME_SECONDS * mul;
+    const double pay = Reward(mul);
     CurrencyMgr::Instance().SetGold(CurrencyMgr::Instance().Gold() + pay);
     GradeMgr::Instance().Upgrade();
     Send::Post(SendType::ShowFlyCoin, CurrencyType::Gold, Util::UiWorldPosition(&transform()), int32_t{20});

@@ -1,5 +1,7 @@
 // The level-up reward: shows twenty seconds of income and pays it as the
-// player level goes up by one; watching an ad pays five times as much.
+// player level goes up by one; watching an ad pays five times as much, held
+// to an advert gift's share of the next purchase (WorldMgr::AdvertGift) but
+// never less than collecting. The ad button shows what it pays.
 // Opened by the top bar's level-up button; closing it pays nothing.
 #pragma once
 #include "ui/BaseWindowWrapper.h"
@@ -17,13 +19,16 @@ public:
     static constexpr const char* AD_NAME = "LevelUp";
 
     engine::Text* txtCollect = nullptr;
+    engine::Text* txtAD = nullptr;  // the ad button's label
     engine::Button* btnAD = nullptr;
     engine::Button* btnCollect = nullptr;
     engine::Button* btnClose = nullptr;
 
-    // Pays twenty seconds of the income of this moment times `mul`, raises
-    // the level once and closes.
+    // Pays twenty seconds of the income of this moment (times `mul`, held as
+    // above, for the advert), raises the level once and closes.
     void Collect(int mul);
+    // What Collect(mul) would pay now.
+    static double Reward(int mul);
 
 protected:
     void InitCtrl() override;

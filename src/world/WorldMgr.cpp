@@ -1,6 +1,8 @@
 #include "world/WorldMgr.h"
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <utility>
 
 #include <fmt/format.h>
@@ -94,6 +96,21 @@ LineProxy* WorldMgr::GetLineByAirports(int areaIndex, int startIndex, int finish
     isSameDir = true;
     return nullptr;
 }
+
+double WorldMgr::NextPurchasePrice() const {
+    double airport = std::numeric_limits<double>::infinity();
+    for (const auto& [index, area] : areaInfoDic) {
+        if (area->State() != UnlockState::Unlock) continue;
+        for (const auto& a : area->AirportList())
+            if (a->State() != UnlockState::Unlock) airport = std::min(airport, a->GetUnlockCost());
+    }
+    if (airport < std::numeric_limits<double>::infinity()) return airport;
+    for (const auto& [index, area] : areaInfoDic)
+        if (area->State() != UnlockState::Unlock) return area->GetUnlockCost();
+    return airport;
+}
+
+double WorldMgr::AdvertGift(double amount) const { return std::min(amount, ADVERT_GIFT_SHARE * NextPurchasePrice()); }
 
 int WorldMgr::GetUnlockCount() const {
     int count = 0;

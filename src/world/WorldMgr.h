@@ -20,6 +20,12 @@ class WorldMgr : public Singleton<WorldMgr> {
 public:
     static constexpr float MAX_BOOST_TIME = 300.0f;
     static constexpr float MAX_BOOST_EXP_TIME = 300.0f;
+    // The most cash an advert's gift pays (the flying bonus's cash, a cash
+    // slot of the wheel, the level-up's advert reward): this share of the
+    // price of the next thing to buy. Worth minutes of income, such a gift
+    // would otherwise buy the next airports and the next area outright, and
+    // a player taking every advert would race through the first area.
+    static constexpr double ADVERT_GIFT_SHARE = 0.2;
 
     // After the wallet, level, boosts, CEOs and tutorial: builds the world
     // from the area table, computes the income and listens for its messages.
@@ -46,6 +52,12 @@ public:
     // of seconds of income pays, so that a boost running now is not paid
     // again over hours of time warp or time away.
     double UnboostedSecondIncome() const { return m_unboostedIncome; }
+    // The price of the next thing to buy: the cheapest airport not yet
+    // bought in an area the player owns, else the next area not yet bought
+    // (whatever its level gate); infinity once everything is bought.
+    double NextPurchasePrice() const;
+    // `amount` held to ADVERT_GIFT_SHARE of the next purchase's price.
+    double AdvertGift(double amount) const;
     bool BoostCoin() const { return m_boostCoin; }
     bool BoostExp() const { return m_boostExp; }
     float BoostTime() const { return boostTime; }

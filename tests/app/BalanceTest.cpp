@@ -52,6 +52,32 @@ TEST_F(AppRun, SteadyPlayerResetsATopAirportRatherThanWaitWithNothingToBuy) {
     EXPECT_LT(m["buyGaps"][0][1].get<double>(), 180.0) << m.dump(2);
 }
 
+TEST_F(AppRun, ActivePlayerBuysTheSecondAreaAtMostAThirdSoonerThanTheSteadyPlayer) {
+    // Every advert taken (level-ups, flying bonuses, the wheel) brings area 2
+    // at most 35 % sooner on the first seed: the advert's cash gifts are held
+    // to a share of the next purchase, so they cannot buy the first area's
+    // airports and area 2 outright.
+    const nlohmann::json steady = Play("--hours 0.75 --strategy steady --seed 1", dir / "steady");
+    const nlohmann::json active = Play("--hours 0.75 --strategy active --seed 1", dir / "active");
+    ASSERT_TRUE(steady.is_object() && active.is_object());
+    ASSERT_TRUE(steady["areas"]["2"].is_number()) << steady.dump(2);
+    ASSERT_TRUE(active["areas"]["2"].is_number()) << active.dump(2);
+    const double s = steady["areas"]["2"].get<double>(), a = active["areas"]["2"].get<double>();
+    EXPECT_GE(a, 0.65 * s) << "active " << a << " s, steady " << s << " s";
+    EXPECT_LE(a, s);
+    // Where the cash came from: the active player collects each level-up
+    // through its advert (never the single reward), and spins the wheel; the
+    // steady player collects the single reward and watches no such advert.
+    const nlohmann::json& took = active["cashBeforeArea2"];
+    EXPECT_GT(took.value("LevelUp", 0.0), 0.0) << took.dump(2);
+    EXPECT_FALSE(took.contains("level-up")) << took.dump(2);
+    EXPECT_GT(took.value("wheel", 0.0), 0.0) << took.dump(2);
+    const nlohmann::json& kept = steady["cashBeforeArea2"];
+    EXPECT_GT(kept.value("level-up", 0.0), 0.0) << kept.dump(2);
+    for (const char* advert : {"LevelUp", "wheel", "FlyReword_Coin"}) EXPECT_FALSE(kept.contains(advert)) << advert;
+    EXPECT_GT(kept.value("arrivals", 0.0), kept.value("level-up", 0.0));
+}
+
 TEST_F(AppRun, BalanceBotRepeatsItselfOnTheSameSeed) {
     const nlohmann::json a = Play("--hours 0.2 --strategy active --seed 3", dir / "a");
     const nlohmann::json b = Play("--hours 0.2 --strategy active --seed 3", dir / "b");

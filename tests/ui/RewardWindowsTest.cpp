@@ -91,6 +91,9 @@ TEST_F(RewardWindowsTest, LevelUpShowsTwentySecondsOfIncomeAndPaysPerButton) {
         {"btnAd", engine::AdMode::Never, 0.0, 0, true, true},
         {"btnClose", engine::AdMode::Always, 0.0, 0, false, false},
     };
+    // Airport 2 owned: the next purchase is airport 3 (20,000), and the
+    // advert's five times is well inside its share of it.
+    Airport(2).Unlock(true);
     EarnPerSecond(4.0);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.press) + (c.ads == engine::AdMode::Always ? " ads ready" : " no ads"));
@@ -103,6 +106,7 @@ TEST_F(RewardWindowsTest, LevelUpShowsTwentySecondsOfIncomeAndPaysPerButton) {
         UpgradeWindow* w = UpgradeWindow::Instance();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->txtCollect->text, "80");
+        EXPECT_EQ(w->txtAD->text, "\u25B6  Watch AD  400");
         w->gameObject()->Find(std::string("Root/BG/") + c.press)->GetComponent<engine::Button>()->Click();
         LetTheAdFinish();
         EXPECT_DOUBLE_EQ(Gold() - gold, c.paid);
@@ -118,6 +122,41 @@ TEST_F(RewardWindowsTest, LevelUpShowsTwentySecondsOfIncomeAndPaysPerButton) {
         }
         adsShown.clear();
         WindowMgr::Instance().CloseWindow<UpgradeWindow>();
+    }
+}
+
+TEST_F(RewardWindowsTest, LevelUpAdvertIsHeldToAFifthOfTheNextPurchaseButNeverPaysLessThanCollecting) {
+    // Each case adds to the one before: more income, then airport 2 bought.
+    struct Case {
+        const char* what;
+        double addIncome;
+        bool buyAirport2;
+        double collect, advert;
+    };
+    const Case cases[] = {
+        // Next purchase airport 2 (1,500): five times 80 is held to 300.
+        {"held to a fifth of airport 2", 4.0, false, 80.0, 300.0},
+        // Collecting pays 400, more than the share: the advert pays as much.
+        {"no less than collecting", 16.0, false, 400.0, 400.0},
+        // Next purchase airport 3 (20,000): five times 400 is inside its share.
+        {"five times", 0.0, true, 400.0, 2000.0},
+    };
+    Ads(engine::AdMode::Always);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.addIncome > 0) EarnPerSecond(c.addIncome);
+        if (c.buyAirport2) Airport(2).Unlock(true);
+        WindowMgr::Instance().OpenWindow<UpgradeWindow>();
+        UpgradeWindow* w = UpgradeWindow::Instance();
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->txtCollect->text, ToolMgr::Instance().ACNum(c.collect, false, 3));
+        // The ad button says what the advert pays.
+        EXPECT_EQ(w->txtAD->text, "\u25B6  Watch AD  " + ToolMgr::Instance().ACNum(c.advert, false, 3));
+        const double gold = Gold();
+        w->btnAD->Click();
+        LetTheAdFinish();
+        EXPECT_DOUBLE_EQ(Gold() - gold, c.advert);
+        EXPECT_FALSE(IsOpen("UpgradeWindow"));
     }
 }
 

@@ -122,7 +122,12 @@ struct ShopSpinWindowsTest : WorldFixture {
     // round trip; each way 2.5 units a second up to 6 units short of the
     // end, then a 1 s landing: no plane lands within these tests). Exact for
     // the incomes used here.
+    // The route's airports and the two after them are owned: the next
+    // purchase (airport 5, 6M) leaves the wheel's cash slots, an advert's
+    // gifts held to a fifth of it, whole.
     static void EarnPerSecond(double income) {
+        for (int n = 2; n <= 4; ++n)
+            if (Airport(n).State() != UnlockState::Unlock) Airport(n).Unlock(true);
         const double before = World().SecondIncome();
         const auto length = static_cast<float>((880.0 / income / 2.0 - 1.0) * 2.5 + 6.0);
         auto line = std::make_unique<LineProxy>(std::vector<engine::Vector3>{{0, 0, 0}, {0, 0, length}},

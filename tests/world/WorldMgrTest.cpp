@@ -2,6 +2,8 @@
 // handles, income recomputation, the scenario dump and the button actions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -240,4 +242,38 @@ TEST_F(WorldMgrTest, ThePrestigeActionGoesThroughTheRewardedAdvert) {
     EXPECT_EQ(Airport(1).Level(), 1);
     Airport(1).SetLevel(25);
     EXPECT_FALSE(ActPrestigeAirport(1));  // the first airport's top stage is 1
+}
+
+TEST_F(WorldMgrTest, AnAdvertsGiftIsHeldToAFifthOfTheNextThingToBuy) {
+    // The next thing to buy is the cheapest airport still for sale in an
+    // owned area, then the next area, and nothing once all is bought.
+    struct Case {
+        const char* bought;
+        std::vector<int> airports;  // bought free before the case
+        std::vector<int> areas;
+        double next;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {"a new game", {}, {}, 1'500.0},
+        {"airports 2 and 3", {2, 3}, {}, 500'000.0},
+        {"all of area 1", {4, 5}, {}, 400e6},
+        {"area 2, which brings its first airport", {}, {2}, 150e6},
+        {"area 2's airports", {7, 8, 9, 10}, {}, 40e12},
+        {"everything", {12, 13, 14, 15}, {3}, inf},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bought);
+        GradeMgr::Instance().SetCurGrade(9);
+        for (int area : c.areas) {
+            SetGold(Area(area).GetUnlockCost());
+            Area(area).Unlock();
+            ASSERT_EQ(Area(area).State(), UnlockState::Unlock);
+        }
+        for (int n : c.airports) Airport(n).Unlock(true);
+        EXPECT_DOUBLE_EQ(World().NextPurchasePrice(), c.next);
+        // Below the share a gift is paid whole; above it, the share.
+        EXPECT_DOUBLE_EQ(World().AdvertGift(1'000.0), std::min(1'000.0, 0.2 * c.next));
+        EXPECT_DOUBLE_EQ(World().AdvertGift(1e30), c.next == inf ? 1e30 : 0.2 * c.next);
+    }
 }
