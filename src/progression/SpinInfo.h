@@ -9,7 +9,9 @@ public:
 
     const RefSpin* refSpin = nullptr;
 
-    // Coin: income per second x Value; Diamond: Value; Item: 1.
+    // Coin: income per second x Value, held to sqrt(Value / the most seconds
+    // of any coin row) of an advert gift's cap (WorldMgr::AdvertGift);
+    // Diamond: Value; Item: 1.
     double GetRewardValue() const;
     // Coin rows add cash, Diamond rows diamonds; Item rows pay nothing.
     void GetReward() const;
