@@ -10,7 +10,7 @@
 //                   crosses no other route and passes over no other airport;
 //                   takes level-ups, missions and CEOs; no adverts
 //   active          steady, and also every flying bonus and every advert
-//                   offer (level-up x2, prestige, the wheel now and then)
+//                   offer (the level-up's, prestige, the wheel now and then)
 //   idle            steady for 5 minutes, then closed for an hour; on return
 //                   the offline earnings are collected (with their advert)
 //   greedy-upgrade  always the cheapest buy
