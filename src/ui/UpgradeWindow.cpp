@@ -38,7 +38,7 @@ double UpgradeWindow::Reward(int mul) {
 
 void UpgradeWindow::OnPreOpen() {
     if (txtCollect) txtCollect->text = ToolMgr::Instance().ACNum(Reward(1), false, 3);
-    if (txtAD) txtAD->text = "\u25B6  Watch AD  " + ToolMgr::Instance().ACNum(Reward(AD_MUL), false, 3);
+    if (txtAD) txtAD->text = "\u25B6  AD  " + ToolMgr::Instance().ACNum(Reward(AD_MUL), false, 3);
 }
 
 void UpgradeWindow::InitMsg() {

@@ -106,7 +106,7 @@ TEST_F(RewardWindowsTest, LevelUpShowsTwentySecondsOfIncomeAndPaysPerButton) {
         UpgradeWindow* w = UpgradeWindow::Instance();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->txtCollect->text, "80");
-        EXPECT_EQ(w->txtAD->text, "\u25B6  Watch AD  400");
+        EXPECT_EQ(w->txtAD->text, "\u25B6  AD  400");
         w->gameObject()->Find(std::string("Root/BG/") + c.press)->GetComponent<engine::Button>()->Click();
         LetTheAdFinish();
         EXPECT_DOUBLE_EQ(Gold() - gold, c.paid);
@@ -151,7 +151,7 @@ TEST_F(RewardWindowsTest, LevelUpAdvertIsHeldToAFifthOfTheNextPurchaseButNeverPa
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->txtCollect->text, ToolMgr::Instance().ACNum(c.collect, false, 3));
         // The ad button says what the advert pays.
-        EXPECT_EQ(w->txtAD->text, "\u25B6  Watch AD  " + ToolMgr::Instance().ACNum(c.advert, false, 3));
+        EXPECT_EQ(w->txtAD->text, "\u25B6  AD  " + ToolMgr::Instance().ACNum(c.advert, false, 3));
         const double gold = Gold();
         w->btnAD->Click();
         LetTheAdFinish();
