@@ -33,9 +33,11 @@ const engine::GameObject* LocalAssetMgr::Load_UIPrefab(std::string_view name) {
     return go;
 }
 
-const engine::GameObject* LocalAssetMgr::Load_Prefab(std::string_view name) {
+const engine::GameObject* LocalAssetMgr::Load_Prefab(std::string_view name) { return Share_Prefab(name).get(); }
+
+std::shared_ptr<const engine::GameObject> LocalAssetMgr::Share_Prefab(std::string_view name) {
     const std::string path = "Prefab/" + std::string(name);
-    const auto* go = Resources::LoadPrefab(path);
+    auto go = Resources::SharePrefab(path);
     if (!go) Log::Error("Failed Load_Prefab from " + path);
     return go;
 }

@@ -100,13 +100,11 @@ GameObject* ObjectPool::GetGO(std::string_view path, std::string_view prefabName
         auto cached = GODic.find(key);
         const GameObject* tmpl = cached != GODic.end() ? cached->second.get() : nullptr;
         if (!tmpl) {
-            const GameObject* loaded =
-                LocalAssetMgr::Instance().Load_Prefab(path.empty() ? key : std::string(path) + "/" + key);
+            auto loaded = LocalAssetMgr::Instance().Share_Prefab(path.empty() ? key : std::string(path) + "/" + key);
             // A missing template: the loader has logged it; there is nothing to copy.
             if (!loaded) return nullptr;
-            auto& slot = GODic[key];
-            slot = loaded->CloneDetached();
-            tmpl = slot.get();
+            tmpl = loaded.get();
+            GODic[key] = std::move(loaded);
         }
         go = Engine::Get().scene().Instantiate(*tmpl, parentTrans);
     }

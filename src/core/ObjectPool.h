@@ -85,9 +85,9 @@ private:
                               bool isResetPos);
 
     std::map<std::string, Waiting, std::less<>> poolDic;
-    // The pool keeps its own copy of each template, so it does not depend on
-    // the resource cache staying put.
-    std::map<std::string, std::unique_ptr<engine::GameObject>, std::less<>> GODic;
+    // The pool holds each template with the resource cache, so it does not
+    // depend on the cache staying put.
+    std::map<std::string, std::shared_ptr<const engine::GameObject>, std::less<>> GODic;
     engine::Transform* poolTrans = nullptr;
     double windowStart = 0.0;
 };

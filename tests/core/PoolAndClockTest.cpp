@@ -70,6 +70,21 @@ TEST_F(PoolTest, ReusesTheOldestRecycledObjectFirst) {
     EXPECT_EQ(ObjectPool::Instance().Get("Plane"), b);
 }
 
+// The pool holds its templates with the resource cache: once the cache is
+// dropped (a new resource root) and the file is gone, the pool still makes
+// the object it made before.
+TEST_F(PoolTest, ATemplateOutlivesTheResourceCacheThatLoadedIt) {
+    ObjectPool& pool = ObjectPool::Instance();
+    ASSERT_NE(pool.Get("Plane"), nullptr);
+    engine::Resources::ClearCache();
+    fs::remove(dir / "Prefab" / "Plane.json");
+    ASSERT_EQ(engine::Resources::LoadPrefab("Prefab/Plane"), nullptr);
+    engine::GameObject* again = pool.Get("Plane");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->name(), "Plane(Clone)");
+    EXPECT_NE(again->Find("Body"), nullptr);
+}
+
 // A burst of objects that are then no longer needed (a mass crash) is given
 // back over a few windows, half of the idle surplus each time, down to the
 // spares every name keeps; objects taken in every window are never trimmed.

@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/json/CompactJson.h"
 #include "platform/json/JsonFields.h"
 #include "platform/log/Log.h"
 #include "platform/render/Material.h"
@@ -35,7 +36,9 @@ using Problems = std::vector<std::string>;
 
 template <class T>
 struct Cached {
-    std::unique_ptr<T> value;  // null: the file exists but could not be used
+    // Null: the file exists but could not be used. Shared, so that an object
+    // pool can keep a template without a copy of its own.
+    std::shared_ptr<T> value;
     Problems problems;
 };
 
@@ -104,7 +107,7 @@ void AddProblem(Problems& problems, std::string text) {
 
 // The parsed document, or discarded (with the parser's reason reported).
 json ParseJson(const std::string& text, std::string_view path, Problems& problems) {
-    json j = json::parse(text, nullptr, false);
+    json j = json::parse(jsonf::CompactJson(text), nullptr, false);
     if (j.is_discarded()) {
         std::string why = "not valid JSON";
         try {
@@ -288,14 +291,16 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
     return s.texts.emplace(std::string(path), std::move(*text)).first->second;
 }
 
-const GameObject* Resources::LoadPrefab(std::string_view path) {
+const GameObject* Resources::LoadPrefab(std::string_view path) { return SharePrefab(path).get(); }
+
+std::shared_ptr<const GameObject> Resources::SharePrefab(std::string_view path) {
     State& s = S();
     s.lastProblems.clear();
     if (!IsValidPath(path)) return nullptr;
     Problems problems;
     const Cached<GameObject>* entry = LoadPrefabEntry(path, problems);
     s.lastProblems = std::move(problems);
-    return entry ? entry->value.get() : nullptr;
+    return entry ? entry->value : nullptr;
 }
 
 const Sprite* Resources::LoadSprite(std::string_view path) {

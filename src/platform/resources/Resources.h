@@ -8,6 +8,7 @@
 // File formats (prefab trees, materials, sprite rectangles, the layer table)
 // are described in PrefabBuilder.h and resources/README-format.md.
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,8 @@ public:
     // A detached template object tree (never in the scene); Instantiate copies it.
     // `<path>.json`; nullptr when missing or not valid JSON.
     static const GameObject* LoadPrefab(std::string_view path);
+    // The same template, held also by the caller: it outlives a dropped cache.
+    static std::shared_ptr<const GameObject> SharePrefab(std::string_view path);
     // `<path>.png` (size from its header) with an optional `<path>.json` {"source":[x,y,w,h]}.
     static const Sprite* LoadSprite(std::string_view path);
     // `<path>.json` {"color": "#RRGGBBAA", "sprite": "Atlas/Map/dot"}.
