@@ -12,6 +12,7 @@
 #include "core/TimeMgr.h"
 #include "platform/log/Log.h"
 #include "platform/render/Screen.h"
+#include "platform/time/Time.h"
 #include "platform/ui/EventSystem.h"
 #include "progression/BoostMgr.h"
 #include "progression/CEOMgr.h"
@@ -85,13 +86,15 @@ void Launch::InitLogic() {
     WorldViewMgr::Instance().Init();
     CameraMgr::Instance().Init();
     PlayerMgr::Instance().Init();
-    // Crashes and landings take their effects from pools made now, for the
-    // most routes the map holds.
-    FlightEffects::WarmPools(FlightEffects::MostRoutes());
+    // Crashes and landings take their effects from pools made over the next
+    // frames, a few objects a frame, for the most routes the map holds.
+    warmer_ = FlightEffects::PoolWarmer(FlightEffects::MostRoutes());
+    bootFrame_ = engine::Time::frameCount;
     GameStateMgr::Instance().SwitchState(GameState::Battle);
 }
 
 void Launch::Update() {
+    if (engine::Time::frameCount > bootFrame_) warmer_.Step();
     PlayerMgr::Instance().OnUpdate();
     WorldMgr::Instance().Update();
     BoostMgr::Instance().Update();

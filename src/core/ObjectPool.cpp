@@ -74,7 +74,7 @@ GameObject* ObjectPool::Get(std::string_view path, std::string_view prefabName, 
 }
 
 GameObject* ObjectPool::GetGO(std::string_view path, std::string_view prefabName, Transform* parentTrans,
-                              bool isResetPos) {
+                              bool isResetPos, bool fresh) {
     TrimIdle();
     // The clone's name is put together on the stack: taking an object from
     // the pool allocates nothing, whatever the length of its name.
@@ -92,7 +92,7 @@ GameObject* ObjectPool::GetGO(std::string_view path, std::string_view prefabName
     }
     GameObject* go = nullptr;
     auto pooled = poolDic.find(cloneName);
-    if (pooled != poolDic.end() && pooled->second.count > 0) {
+    if (!fresh && pooled != poolDic.end() && pooled->second.count > 0) {
         go = pooled->second.Pop();
         go->transform().SetParent(parentTrans, true);
     } else {
@@ -127,23 +127,34 @@ GameObject* ObjectPool::Recycle(GameObject* o, bool isResetParent) {
     return o;
 }
 
-void ObjectPool::Warm(std::string_view path, std::string_view prefabName, size_t count,
-                      const std::function<void(GameObject&)>& prepare) {
+std::vector<GameObject*> ObjectPool::OutAndBack(std::string_view path, std::string_view prefabName, size_t count,
+                                                bool fresh, const std::function<void(GameObject&)>& prepare) {
     const uint32_t particleSeeds = engine::ParticleRandom::State();
     std::vector<GameObject*> out;
     out.reserve(count);
     for (size_t i = 0; i < count; ++i) {
-        GameObject* go = GetGO(path, prefabName, poolTrans, false);
+        GameObject* go = GetGO(path, prefabName, poolTrans, false, fresh);
         if (!go) break;  // a missing template: the loader has logged it
         if (prepare) prepare(*go);
         out.push_back(go);
     }
     for (GameObject* go : out) Recycle(go, true);
+    engine::ParticleRandom::Seed(particleSeeds);
+    return out;
+}
+
+void ObjectPool::Warm(std::string_view path, std::string_view prefabName, size_t count,
+                      const std::function<void(GameObject&)>& prepare) {
+    const std::vector<GameObject*> out = OutAndBack(path, prefabName, count, false, prepare);
     if (!out.empty()) {
         Waiting& waiting = poolDic.find(out.front()->name())->second;
         waiting.warmed = std::max(waiting.warmed, out.size());
     }
-    engine::ParticleRandom::Seed(particleSeeds);
+}
+
+size_t ObjectPool::Grow(std::string_view path, std::string_view prefabName, size_t count,
+                        const std::function<void(GameObject&)>& prepare) {
+    return OutAndBack(path, prefabName, count, true, prepare).size();
 }
 
 size_t ObjectPool::KeptAtLeast(std::string_view name) const {

@@ -52,6 +52,12 @@ public:
     // effects shown later look as they would have without it.
     void Warm(std::string_view path, std::string_view prefabName, size_t count,
               const std::function<void(engine::GameObject&)>& prepare = {});
+    // Makes `count` new objects of the template and leaves them waiting, as
+    // Warm does but without taking those already waiting (so a warm spread
+    // over frames makes a few at a time) and without raising what trimming
+    // keeps. Returns how many it made (fewer only for a missing template).
+    size_t Grow(std::string_view path, std::string_view prefabName, size_t count,
+                const std::function<void(engine::GameObject&)>& prepare = {});
     // The fewest kept under `name` whatever the trimming.
     size_t KeptAtLeast(std::string_view name) const;
     engine::Transform* GetTrans() const { return poolTrans; }
@@ -81,8 +87,13 @@ private:
     };
     void TrimIdle();
 
+    // `fresh`: a new object even when some wait under the name.
     engine::GameObject* GetGO(std::string_view path, std::string_view prefabName, engine::Transform* parentTrans,
-                              bool isResetPos);
+                              bool isResetPos, bool fresh = false);
+    // Takes `count` out together (new ones only when `fresh`), each handed to
+    // `prepare`, and returns them all; the objects taken, in order.
+    std::vector<engine::GameObject*> OutAndBack(std::string_view path, std::string_view prefabName, size_t count,
+                                                bool fresh, const std::function<void(engine::GameObject&)>& prepare);
 
     std::map<std::string, Waiting, std::less<>> poolDic;
     // The pool holds each template with the resource cache, so it does not

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <vector>
 
 #include "core/AutoRecycle.h"
@@ -124,11 +126,41 @@ int MostRoutes() {
 }
 
 void WarmPools(int routes) {
-    const Counts most = MostAtOnce(routes, ReadLives());
+    PoolWarmer warmer(routes);
+    while (!warmer.Step(std::numeric_limits<size_t>::max())) {
+    }
+}
+
+bool PoolWarmer::Step(size_t budget) {
+    if (Done()) return true;
+    if (stage_ == kLives) {
+        most_ = MostAtOnce(routes_, ReadLives());
+        stage_ = kSkulls;
+        return false;
+    }
+    struct Kind {
+        const char* path;
+        const char* name;
+        size_t count;
+        std::function<void(engine::GameObject&)> prepare;
+    };
+    const Kind kind = stage_ == kSkulls   ? Kind{"", kSkull, most_.skulls, [](engine::GameObject& go) { PrepareSkull(go); }}
+                      : stage_ == kBlasts ? Kind{kParticles, kBlast, most_.blasts, PrepareBlast}
+                                          : Kind{kParticles, kLabel, most_.labels,
+                                                 [](engine::GameObject& go) { PrepareLabel(go); }};
     ObjectPool& pool = ObjectPool::Instance();
-    pool.Warm({}, kSkull, most.skulls, [](engine::GameObject& go) { PrepareSkull(go); });
-    pool.Warm(kParticles, kBlast, most.blasts, PrepareBlast);
-    pool.Warm(kParticles, kLabel, most.labels, [](engine::GameObject& go) { PrepareLabel(go); });
+    // One of each waits already from reading the lives.
+    const size_t wanted = kind.count > 1 ? kind.count - 1 : 0;
+    if (made_ < wanted) {
+        const size_t n = std::min(budget, wanted - made_);
+        const size_t grown = pool.Grow(kind.path, kind.name, n, kind.prepare);
+        made_ += n;
+        if (grown == n && made_ < wanted) return false;
+    }
+    pool.Warm(kind.path, kind.name, kind.count, kind.prepare);
+    made_ = 0;
+    ++stage_;
+    return Done();
 }
 
 }  // namespace FlightEffects

@@ -129,6 +129,42 @@ TEST_F(FlightEffectsTest, ThePoolsAreWarmedForEveryCrashAndLandingTheMapsRoutesC
     EXPECT_EQ(taken[2]->GetComponent<EventMgr>()->recycleFx.size(), 1u);
 }
 
+// Spread over steps, the warm makes at most its budget a step and ends with
+// the same pools as the warm at once (30 skulls, 5 explosions, 20 labels):
+// the first step reads the lives (one of each), then 29 skulls take 8 steps
+// of 4, the explosions one, the labels 5.
+TEST_F(FlightEffectsTest, WarmingAFewAtATimeFillsThePoolsAsWarmingAtOnceDoes) {
+    const ObjectPool& pool = ObjectPool::Instance();
+    const char* names[] = {"skull(Clone)", "NukeExplosionFire(Clone)", "FX_Gain(Clone)"};
+    const auto waiting = [&] {
+        size_t n = 0;
+        for (const char* name : names) n += pool.PooledCount(name);
+        return n;
+    };
+    FlightEffects::PoolWarmer warmer(FlightEffects::MostRoutes());
+    EXPECT_FALSE(warmer.Done());
+    EXPECT_FALSE(warmer.Step(4));
+    for (const char* name : names) EXPECT_EQ(pool.PooledCount(name), 1u) << name;
+    int steps = 1;
+    for (bool done = false; !done;) {
+        const size_t before = waiting();
+        done = warmer.Step(4);
+        ++steps;
+        ASSERT_LE(waiting(), before + 4) << "step " << steps;
+        ASSERT_LT(steps, 100);
+    }
+    EXPECT_EQ(steps, 15);
+    const size_t most[] = {30, 5, 20};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(pool.PooledCount(names[i]), most[i]) << names[i];
+        EXPECT_EQ(pool.KeptAtLeast(names[i]), std::max(most[i], ObjectPool::kKeepIdle)) << names[i];
+    }
+    // Done, it makes nothing more; a warmer made without routes has nothing to do.
+    EXPECT_TRUE(warmer.Step(4));
+    EXPECT_TRUE(FlightEffects::PoolWarmer().Done());
+    EXPECT_EQ(waiting(), 55u);
+}
+
 TEST_F(FlightEffectsTest, DrawingTheConnectionBackwardsKeepsTheAirportsAndSwapsTheTrackAfterTheLanding) {
     const std::vector<Vector3> first{{0, -1, 0}, {6, -1, 0}, {12, -1, 0}};
     auto owned = std::make_unique<LineProxy>(first, &Airport(1), &Airport(2), &Line(first)->transform());
