@@ -43,7 +43,12 @@ Vector3 Transform::lossyScale() const {
 Matrix4x4 Transform::localToWorldMatrix() const {
     if (!worldValid_) {
         const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        if (parent_) {
+            world_ = parent_->localToWorldMatrix() * local;
+            parent_->validBelow_ = true;
+        } else {
+            world_ = local;
+        }
         worldValid_ = true;
     }
     return world_;
@@ -59,6 +64,8 @@ Matrix4x4 Transform::worldToLocalMatrix() const {
 
 void Transform::MarkTreeStale() {
     worldValid_ = inverseValid_ = false;
+    if (!validBelow_) return;
+    validBelow_ = false;
     for (const auto& ch : gameObject_->children_) ch->transform_.WorldChanged();
 }
 

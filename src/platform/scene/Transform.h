@@ -79,7 +79,10 @@ private:
     friend class Scene;
     // The world matrix and its inverse are kept until this transform or one
     // above it changes. A stale transform's children are all stale too, so
-    // marking stops at the first one that already is.
+    // marking stops at the first one that already is; and a transform none of
+    // whose children has worked out its matrix since the last marking
+    // (validBelow_ unset) is not walked at all: a moving plane whose parts
+    // nobody reads does not touch them.
     void WorldChanged() {
         if (worldValid_ || inverseValid_) MarkTreeStale();
     }
@@ -91,6 +94,9 @@ private:
     Transform* parent_ = nullptr;
     mutable bool worldValid_ = false;
     mutable bool inverseValid_ = false;
+    // Set when a child works out its matrix from this one; cleared when the
+    // children are marked stale.
+    mutable bool validBelow_ = false;
     Vector3 localPosition_{};
     Quaternion localRotation_{};
     Vector3 localScale_{1, 1, 1};

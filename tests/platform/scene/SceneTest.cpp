@@ -180,6 +180,56 @@ TEST_F(SceneFixture, WorldPositionFollowsEveryChangeAbove) {
     }
 }
 
+// World positions are kept between reads and only some parts of a moving
+// tree are read (a plane's trail now and then, its shadow never): whatever
+// mix of moves and reads, each read gives what the chain of locals gives.
+TEST_F(SceneFixture, WorldPositionsStayRightThroughMovesAndPartialReads) {
+    // root -> a -> (b -> c, d); e stands apart and b is moved under it and back.
+    GameObject* root = scene().CreateGameObject("root");
+    GameObject* a = root->CreateChild("a");
+    GameObject* b = a->CreateChild("b");
+    GameObject* c = b->CreateChild("c");
+    GameObject* d = a->CreateChild("d");
+    GameObject* e = scene().CreateGameObject("e");
+    const std::vector<GameObject*> nodes = {root, a, b, c, d, e};
+    for (size_t i = 0; i < nodes.size(); ++i)
+        nodes[i]->transform().SetLocalPosition({static_cast<float>(i), 1.0f, -static_cast<float>(i)});
+    const auto expectedOf = [](const Transform& t) {
+        Vector3 p = t.localPosition();
+        for (const Transform* up = t.parent(); up; up = up->parent())
+            p = Matrix4x4::TRS(up->localPosition(), up->localRotation(), up->localScale()).MultiplyPoint(p);
+        return p;
+    };
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<size_t> pick(0, nodes.size() - 1);
+    std::uniform_int_distribution<int> what(0, 5);
+    std::uniform_real_distribution<float> value(-3.0f, 3.0f);
+    for (int step = 0; step < 600; ++step) {
+        Transform& t = nodes[pick(rng)]->transform();
+        switch (what(rng)) {
+            case 0: t.SetLocalPosition({value(rng), value(rng), value(rng)}); break;
+            case 1: t.SetPosition({value(rng), value(rng), value(rng)}); break;
+            case 2: t.SetLocalEulerAngles({0, value(rng) * 30.0f, value(rng) * 30.0f}); break;
+            case 3: t.SetLocalScale(Vector3::One() * (1.5f + value(rng) * 0.3f)); break;
+            case 4:
+                b->transform().SetParent(b->transform().parent() == &a->transform() ? &e->transform() : &a->transform(),
+                                         step % 2 == 0);
+                break;
+            default: break;  // only reads
+        }
+        // Reads of a few parts, the others left stale.
+        for (int r = 0; r < 2; ++r) {
+            const Transform& seen = nodes[pick(rng)]->transform();
+            const Vector3 got = step % 3 == 0 ? seen.localToWorldMatrix().MultiplyPoint(Vector3{})
+                                              : seen.position();
+            const Vector3 expected = expectedOf(seen);
+            ASSERT_NEAR(got.x, expected.x, 1e-3f) << "step " << step << " " << seen.gameObject()->name();
+            ASSERT_NEAR(got.y, expected.y, 1e-3f) << "step " << step << " " << seen.gameObject()->name();
+            ASSERT_NEAR(got.z, expected.z, 1e-3f) << "step " << step << " " << seen.gameObject()->name();
+        }
+    }
+}
+
 TEST_F(SceneFixture, RefTellsDestroyedFromLive) {
     GameObject* a = scene().CreateGameObject("A");
     GameObject* child = a->CreateChild("child");
