@@ -97,6 +97,50 @@ Tweener MakeValue(std::function<T()> getter, std::function<void(T)> setter, T en
         std::move(alive));
 }
 
+// A transform's position, local position or scale: the same values as a
+// getter and setter pair would give, without calling through two
+// std::function objects (a flying plane's move is the most common tween).
+class TransformVectorDriver final : public TweenDriver, public PooledDriver<TransformVectorDriver> {
+public:
+    enum class Field { Position, LocalPosition, LocalScale };
+    TransformVectorDriver(Transform& t, Field field, Vector3 end) : t_(t), field_(field), end_(end) {}
+    float Begin() override {
+        start_ = Get();
+        return Distance(start_, end_);
+    }
+    void Apply(float t, int cycles) override {
+        // The exact end points, as for any value tween.
+        if (cycles == 0 && t == 1.0f)
+            Set(end_);
+        else if (cycles == 0 && t == 0.0f)
+            Set(start_);
+        else
+            Set(Lerp(start_, end_, static_cast<float>(cycles) + t));
+    }
+
+private:
+    Vector3 Get() const {
+        switch (field_) {
+            case Field::Position: return t_.position();
+            case Field::LocalPosition: return t_.localPosition();
+            case Field::LocalScale: break;
+        }
+        return t_.localScale();
+    }
+    void Set(const Vector3& v) {
+        switch (field_) {
+            case Field::Position: t_.SetPosition(v); return;
+            case Field::LocalPosition: t_.SetLocalPosition(v); return;
+            case Field::LocalScale: t_.SetLocalScale(v); return;
+        }
+    }
+
+    Transform& t_;
+    Field field_;
+    Vector3 start_{};
+    Vector3 end_;
+};
+
 std::weak_ptr<bool> TokenOf(const Transform& t) {
     return t.gameObject() ? t.gameObject()->AliveToken() : std::weak_ptr<bool>{};
 }
@@ -285,21 +329,18 @@ int ActiveCount() { return TweenManager::Get().ActiveCount(); }
 }  // namespace Tweens
 
 Tweener DOMove(Transform& t, Vector3 end, float duration) {
-    Transform* p = &t;
-    return Tweens::To([p] { return p->position(); }, [p](Vector3 v) { p->SetPosition(v); }, end, duration, p,
-                      TokenOf(t));
+    using Field = TransformVectorDriver::Field;
+    return MakeTransform(t, std::make_unique<TransformVectorDriver>(t, Field::Position, end), duration);
 }
 
 Tweener DOLocalMove(Transform& t, Vector3 end, float duration) {
-    Transform* p = &t;
-    return Tweens::To([p] { return p->localPosition(); }, [p](Vector3 v) { p->SetLocalPosition(v); }, end,
-                      duration, p, TokenOf(t));
+    using Field = TransformVectorDriver::Field;
+    return MakeTransform(t, std::make_unique<TransformVectorDriver>(t, Field::LocalPosition, end), duration);
 }
 
 Tweener DOScale(Transform& t, Vector3 end, float duration) {
-    Transform* p = &t;
-    return Tweens::To([p] { return p->localScale(); }, [p](Vector3 v) { p->SetLocalScale(v); }, end, duration,
-                      p, TokenOf(t));
+    using Field = TransformVectorDriver::Field;
+    return MakeTransform(t, std::make_unique<TransformVectorDriver>(t, Field::LocalScale, end), duration);
 }
 
 Tweener DOScale(Transform& t, float uniformEnd, float duration) {

@@ -116,12 +116,15 @@ Tweener TweenManager::Create(std::unique_ptr<TweenDriver> driver, float duration
     } else {
         slot = static_cast<uint32_t>(records_.size());
         records_.emplace_back();
+        aliveBySlot_.push_back(0);
         free_.reserve(records_.size());
     }
     TweenRecord& r = records_[slot];
     r = TweenRecord{};
     r.serial = ++nextSerial_;
     r.alive = true;
+    r.slot = slot;
+    aliveBySlot_[slot] = 1;
     r.createdFrame = Time::frameCount;
     r.durationArg = duration;
     r.duration = std::max(0.0f, duration);
@@ -156,6 +159,8 @@ bool TweenManager::TargetAlive(const TweenRecord& r) const {
 void TweenManager::Die(TweenRecord& r) {
     if (!r.alive) return;
     r.alive = false;
+    aliveBySlot_[r.slot] = 0;
+    ++endedSinceCompact_;
     --live_;
     UnlinkTarget(r);
 }
@@ -311,16 +316,17 @@ bool TweenManager::IsTweening(const void* target) const {
 }
 
 void TweenManager::Compact() {
-    if (busy_ != 0) return;
+    if (busy_ != 0 || endedSinceCompact_ == 0) return;
     ++busy_;  // releasing captures may run user destructors
+    endedSinceCompact_ = 0;
     size_t out = 0;
     for (size_t i = 0; i < active_.size(); ++i) {
         const uint32_t slot = active_[i];
-        TweenRecord& r = records_[slot];
-        if (r.alive) {
+        if (aliveBySlot_[slot]) {
             active_[out++] = slot;
             continue;
         }
+        TweenRecord& r = records_[slot];
         r.driver.reset();
         r.onComplete = nullptr;
         r.onUpdate = nullptr;

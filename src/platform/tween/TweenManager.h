@@ -41,6 +41,7 @@ struct TweenRecord {
     LoopType loopType = LoopType::Restart;
     int loops = 1;
     int cycle = 0;
+    uint32_t slot = 0;
     int64_t createdFrame = 0;
     double duration = 0.0;
     double elapsed = 0.0;
@@ -120,6 +121,10 @@ private:
     std::vector<uint32_t> killScratch_;
 
     std::deque<TweenRecord> records_;    // stable addresses: callbacks may add tweens mid-pass
+    // Whether each slot's record is alive, side by side: the end-of-pass
+    // compaction reads these and opens only the records that ended.
+    std::vector<uint8_t> aliveBySlot_;
+    size_t endedSinceCompact_ = 0;
     std::vector<uint32_t> active_;  // slots in creation order (later tweens write last)
     std::vector<uint32_t> free_;
     uint64_t nextSerial_ = 0;
