@@ -17,8 +17,8 @@ namespace engine {
 namespace {
 // Never destroyed: at exit the scene is torn down after the other statics,
 // and its components still leave the registry as they are disabled.
-std::vector<Animator*>& Registry() {
-    static auto* r = new std::vector<Animator*>();
+JoinOrderList<Animator>& Registry() {
+    static auto* r = new JoinOrderList<Animator>();
     return *r;
 }
 
@@ -216,7 +216,7 @@ void Animator::StepAll() {
     // Handlers may enable, disable or create animators: walk a copy and
     // re-check each one (components are freed only at the end of the frame).
     std::vector<Animator*>& batch = Batch();
-    batch.assign(Registry().begin(), Registry().end());
+    Registry().CopyTo(batch);
     const size_t n = batch.size();
     constexpr size_t kAhead = 8;
     for (size_t i = 0; i < n; ++i) {
@@ -231,14 +231,13 @@ void Animator::StepAll() {
 
 void Animator::OnEnable() {
     auto& r = Registry();
-    if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+    r.Join(this, listSlot_);
     if (Batch().capacity() < r.capacity()) Batch().reserve(r.capacity());
     if (!defaultClip.empty()) Play(defaultClip);
 }
 
 void Animator::OnDisable() {
-    auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    Registry().Leave(listSlot_);
     Transform& tr = transform();
     tr.SetLocalPosition(tr.localPosition() - appliedPosition_);
     if (!(appliedRotation_ == Vector3{})) tr.SetLocalEulerAngles(tr.localEulerAngles() - appliedRotation_);

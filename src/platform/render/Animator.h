@@ -28,6 +28,7 @@
 
 #include "platform/math/Vector3.h"
 #include "platform/render/AnimationClip.h"
+#include "platform/core/JoinOrderList.h"
 #include "platform/scene/Component.h"
 
 namespace engine {
@@ -112,6 +113,7 @@ private:
     Vector3 baseScale_{1, 1, 1};
     bool ownsScale_ = false;
     bool alphaTouched_ = false;
+    ListSlot listSlot_;  // place in the frame step's list
 };
 
 }  // namespace engine

@@ -20,8 +20,8 @@ namespace engine {
 namespace {
 // Never destroyed: at exit the scene is torn down after the other statics,
 // and its components still leave the registry as they are disabled.
-std::vector<ParticleSystem*>& Registry() {
-    static auto* r = new std::vector<ParticleSystem*>();
+JoinOrderList<ParticleSystem>& Registry() {
+    static auto* r = new JoinOrderList<ParticleSystem>();
     return *r;
 }
 
@@ -152,7 +152,7 @@ void ParticleSystem::StepAll() {
     // re-check each one when its turn comes. Components are freed only at
     // the end of the frame, so the copied pointers stay valid meanwhile.
     std::vector<ParticleSystem*>& batch = Batch();
-    batch.assign(Registry().begin(), Registry().end());
+    Registry().CopyTo(batch);
     const size_t n = batch.size();
     constexpr size_t kAhead = 8;
     for (size_t i = 0; i < n; ++i) {
@@ -172,14 +172,13 @@ void ParticleSystem::StepAll() {
 
 void ParticleSystem::OnEnable() {
     auto& r = Registry();
-    if (std::find(r.begin(), r.end(), this) == r.end()) r.push_back(this);
+    r.Join(this, listSlot_);
     if (Batch().capacity() < r.capacity()) Batch().reserve(r.capacity());
     if (playOnAwake) Play();
 }
 
 void ParticleSystem::OnDisable() {
-    auto& r = Registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    Registry().Leave(listSlot_);
     particles_.clear();
     playing_ = emitting_ = burstPending_ = false;
 }

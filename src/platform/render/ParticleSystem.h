@@ -22,6 +22,7 @@
 #include "platform/math/Vector2.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/ParticleRandom.h"
+#include "platform/core/JoinOrderList.h"
 #include "platform/render/Renderer.h"
 
 namespace engine {
@@ -97,6 +98,7 @@ private:
     bool playing_ = false;
     bool emitting_ = false;
     bool burstPending_ = false;
+    ListSlot listSlot_;  // place in the frame step's list
 };
 
 }  // namespace engine

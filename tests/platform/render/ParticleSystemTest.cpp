@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "RenderFixture.h"
@@ -31,6 +33,16 @@ struct Recycler : Component, IParticleStoppedListener {
     AR_COMPONENT(Recycler)
 public:
     void OnParticleSystemStopped() override { gameObject()->SetActive(false); }
+};
+
+// Writes its object's name into a shared log when its effect stops.
+struct StopLog : Component, IParticleStoppedListener {
+    AR_COMPONENT(StopLog)
+public:
+    std::vector<std::string>* log = nullptr;
+    void OnParticleSystemStopped() override {
+        if (log) log->push_back(gameObject()->name());
+    }
 };
 
 constexpr float kDt = 0.05f;
@@ -236,6 +248,54 @@ TEST_F(ParticleTest, ListenerMayPutTheEffectAwayWhileOthersKeepRunning) {
     EXPECT_EQ(second->particleCount(), 2);
     Frames(5);
     EXPECT_EQ(Counter(second)->stops, 1);
+}
+
+// Effects that end in the same frame are heard in the order they were last
+// switched on, whatever mix of switching on and off came before (pooled
+// blasts and trails come and go all the time); a copy of a live effect plays
+// on its own and is heard after them.
+TEST_F(ParticleTest, EffectsEndingTogetherAreHeardInTheOrderTheyWereSwitchedOn) {
+    std::vector<std::string> log;
+    std::vector<ParticleSystem*> effects;
+    for (int i = 0; i < 40; ++i) {
+        auto* fx = Add<ParticleSystem>(("fx" + std::to_string(i)).c_str());
+        fx->playOnAwake = false;
+        fx->burstCount = 1;
+        fx->duration = 0.1f;
+        fx->lifetime = {0.12f, 0.12f};
+        fx->gameObject()->AddComponent<StopLog>()->log = &log;
+        effects.push_back(fx);
+    }
+    // The order they are on in, as a plain list kept by hand.
+    std::vector<ParticleSystem*> expected = effects;
+    std::mt19937 rng(11);
+    for (int round = 0; round < 300; ++round) {
+        ParticleSystem* fx = effects[std::uniform_int_distribution<size_t>(0, effects.size() - 1)(rng)];
+        GameObject* go = fx->gameObject();
+        const auto at = std::find(expected.begin(), expected.end(), fx);
+        if (at != expected.end()) {
+            expected.erase(at);
+            if (round % 2 == 0)
+                go->SetActive(false);
+            else
+                fx->SetEnabled(false);
+        } else {
+            expected.push_back(fx);
+            go->SetActive(true);
+            fx->SetEnabled(true);
+        }
+    }
+    ASSERT_FALSE(expected.empty());
+    GameObject* copy = scene().Instantiate(*expected.front()->gameObject());
+    copy->SetName("copy");
+    copy->GetComponent<StopLog>()->log = &log;
+    for (ParticleSystem* fx : expected) fx->Play();
+    copy->GetComponent<ParticleSystem>()->Play();
+    Frames(4);
+    std::vector<std::string> names;
+    for (ParticleSystem* fx : expected) names.push_back(fx->gameObject()->name());
+    names.push_back("copy");
+    EXPECT_EQ(log, names);
 }
 
 TEST_F(ParticleTest, EachLiveParticleIsDrawn) {
