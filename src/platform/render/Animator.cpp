@@ -52,22 +52,23 @@ void AlphaToTree(GameObject* go, float a) {
 }  // namespace
 
 void Animator::AddClip(AnimationClip clip) {
+    if (clips_.use_count() > 1) clips_ = std::make_shared<std::vector<AnimationClip>>(*clips_);
     const int i = IndexOf(clip.name);
     if (i >= 0)
-        clips_[static_cast<size_t>(i)] = std::move(clip);
+        (*clips_)[static_cast<size_t>(i)] = std::move(clip);
     else
-        clips_.push_back(std::move(clip));
+        clips_->push_back(std::move(clip));
 }
 
 int Animator::IndexOf(std::string_view name) const {
-    for (size_t i = 0; i < clips_.size(); ++i)
-        if (clips_[i].name == name) return static_cast<int>(i);
+    for (size_t i = 0; i < clips_->size(); ++i)
+        if ((*clips_)[i].name == name) return static_cast<int>(i);
     return -1;
 }
 
 const AnimationClip* Animator::FindClip(std::string_view name) const {
     const int i = IndexOf(name);
-    return i >= 0 ? &clips_[static_cast<size_t>(i)] : nullptr;
+    return i >= 0 ? &(*clips_)[static_cast<size_t>(i)] : nullptr;
 }
 
 void Animator::SetTrigger(std::string_view name) {
@@ -75,7 +76,7 @@ void Animator::SetTrigger(std::string_view name) {
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-    if (pending_ >= 0 && clips_[static_cast<size_t>(pending_)].name == name) pending_ = -1;
+    if (pending_ >= 0 && (*clips_)[static_cast<size_t>(pending_)].name == name) pending_ = -1;
 }
 
 bool Animator::Play(std::string_view name) {
@@ -92,12 +93,12 @@ void Animator::Stop() {
 }
 
 bool Animator::IsPlaying(std::string_view name) const {
-    if (pending_ >= 0) return clips_[static_cast<size_t>(pending_)].name == name;
+    if (pending_ >= 0) return (*clips_)[static_cast<size_t>(pending_)].name == name;
     return playing_ && currentClip() == name;
 }
 
 std::string_view Animator::currentClip() const {
-    return current_ >= 0 ? std::string_view(clips_[static_cast<size_t>(current_)].name) : std::string_view();
+    return current_ >= 0 ? std::string_view((*clips_)[static_cast<size_t>(current_)].name) : std::string_view();
 }
 
 void Animator::Begin(int index) {
@@ -106,7 +107,7 @@ void Animator::Begin(int index) {
     playing_ = true;
     eventCursor_ = 0;
     ++serial_;
-    if (!clips_[static_cast<size_t>(index)].scale.empty() && !ownsScale_ && gameObject()) {
+    if (!(*clips_)[static_cast<size_t>(index)].scale.empty() && !ownsScale_ && gameObject()) {
         baseScale_ = transform().localScale();
         ownsScale_ = true;
     }
@@ -115,7 +116,7 @@ void Animator::Begin(int index) {
 
 void Animator::Apply(float t) {
     if (!gameObject() || current_ < 0) return;
-    const AnimationClip& c = clips_[static_cast<size_t>(current_)];
+    const AnimationClip& c = (*clips_)[static_cast<size_t>(current_)];
     Transform& tr = transform();
     if (!c.position.empty()) {
         const Vector3 off = c.position.Sample(t, c.smooth);
@@ -154,7 +155,7 @@ void Animator::SendAlpha(float a) {
 
 bool Animator::FireEvents(float upTo, unsigned serial) {
     while (current_ >= 0) {
-        const AnimationClip& c = clips_[static_cast<size_t>(current_)];
+        const AnimationClip& c = (*clips_)[static_cast<size_t>(current_)];
         if (eventCursor_ >= c.events.size() || c.events[eventCursor_].time > upTo) break;
         const AnimationEvent& e = c.events[eventCursor_++];
         // By index: a listener may add components to the object.
@@ -177,7 +178,7 @@ void Animator::Step(float dt) {
     }
     if (!playing_ || current_ < 0) return;
     const unsigned serial = serial_;
-    const AnimationClip& c = clips_[static_cast<size_t>(current_)];
+    const AnimationClip& c = (*clips_)[static_cast<size_t>(current_)];
     const float duration = c.duration;
     float t = time_ + std::max(dt, 0.0f) * speed;
 
@@ -209,7 +210,7 @@ void Animator::Step(float dt) {
     if (serial_ != serial || !IsActiveAndEnabled()) return;
     // Back to the idle loop, if there is one and it was not the clip that ended.
     const int def = IndexOf(defaultClip);
-    if (def >= 0 && def != current_ && clips_[static_cast<size_t>(def)].loop) Begin(def);
+    if (def >= 0 && def != current_ && (*clips_)[static_cast<size_t>(def)].loop) Begin(def);
 }
 
 void Animator::StepAll() {
@@ -225,7 +226,7 @@ void Animator::StepAll() {
         if (i + 2 * kAhead < n) Prefetch(batch[i + 2 * kAhead], sizeof(Animator));
         if (i + kAhead < n) Prefetch(batch[i + kAhead]->gameObject(), GameObject::kHotBytes);
         Animator* a = batch[i];
-        if (a->IsActiveAndEnabled()) a->Step(a->unscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
+        if (a->StillSwitchedOn()) a->Step(a->unscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
     }
 }
 

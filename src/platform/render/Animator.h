@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,7 +47,7 @@ public:
     // Replaces a clip of the same name.
     void AddClip(AnimationClip clip);
     const AnimationClip* FindClip(std::string_view name) const;
-    const std::vector<AnimationClip>& clips() const { return clips_; }
+    const std::vector<AnimationClip>& clips() const { return *clips_; }
 
     // The clip of that name starts at the next animator step (a later trigger
     // in the same frame wins); unknown names are ignored.
@@ -99,7 +100,10 @@ private:
     };
     AlphaTargets alphaTargets_;
 
-    std::vector<AnimationClip> clips_;
+    // Shared with the copies made of this animator (every blast, label and
+    // skull taken from a pool plays the same few clips, so their keys stay
+    // in the cache), copied before one of them changes its clips.
+    std::shared_ptr<std::vector<AnimationClip>> clips_ = std::make_shared<std::vector<AnimationClip>>();
     int current_ = -1;
     int pending_ = -1;
     float time_ = 0.0f;
@@ -114,6 +118,11 @@ private:
     bool ownsScale_ = false;
     bool alphaTouched_ = false;
     ListSlot listSlot_;  // place in the frame step's list
+    // Still on the list and not being destroyed: the same as
+    // IsActiveAndEnabled() for one taken from the list at the start of the
+    // step (a switched-off one leaves it at once, a destroyed one only at the
+    // end of the frame), without reading the object.
+    bool StillSwitchedOn() const { return listSlot_.InList() && !IsDestroyPending(); }
 };
 
 }  // namespace engine

@@ -160,12 +160,10 @@ void ParticleSystem::StepAll() {
         // that the misses of scattered effects overlap.
         if (i + 2 * kAhead < n) Prefetch(batch[i + 2 * kAhead], sizeof(ParticleSystem));
         if (i + kAhead < n) {
-            const ParticleSystem* ahead = batch[i + kAhead];
-            Prefetch(ahead->gameObject(), GameObject::kHotBytes);
-            Prefetch(ahead->particles_.data());
+            Prefetch(batch[i + kAhead]->particles_.data());
         }
         ParticleSystem* ps = batch[i];
-        if (!ps->IsActiveAndEnabled()) continue;
+        if (!ps->StillSwitchedOn()) continue;
         ps->Simulate(ps->unscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
     }
 }

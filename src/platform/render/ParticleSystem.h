@@ -99,6 +99,11 @@ private:
     bool emitting_ = false;
     bool burstPending_ = false;
     ListSlot listSlot_;  // place in the frame step's list
+    // Still on the list and not being destroyed: the same as
+    // IsActiveAndEnabled() for one taken from the list at the start of the
+    // step (a switched-off one leaves it at once, a destroyed one only at the
+    // end of the frame), without reading the object.
+    bool StillSwitchedOn() const { return listSlot_.InList() && !IsDestroyPending(); }
 };
 
 }  // namespace engine

@@ -168,6 +168,33 @@ TEST_F(AnimatorTest, DefaultLoopPlaysWhenACopyWakesAndResumesAfterATrigger) {
     EXPECT_EQ(completions, 1) << "loops never complete";
 }
 
+// Copies of one animator play the same clips; a clip added or replaced on
+// one of them (or on the original) changes only that one.
+TEST_F(AnimatorTest, ClipsChangedOnACopyOrTheOriginalChangeOnlyThatOne) {
+    Animator* original = MakeAnimator(R"({"clips": {"Pop": {"scale": [[0, 1], [0.5, 2]]}}})");
+    Animator* copy = scene().Instantiate(*original->gameObject())->GetComponent<Animator>();
+    Animator* other = scene().Instantiate(*original->gameObject())->GetComponent<Animator>();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(other, nullptr);
+    copy->AddClip(AnimationClip::FromJson("Spin", nlohmann::json::parse(R"({"rotation": [[0, 0], [1, 90]]})")));
+    original->AddClip(AnimationClip::FromJson("Pop", nlohmann::json::parse(R"({"scale": [[0, 1], [0.5, 4]]})")));
+    struct Case {
+        const char* who;
+        Animator* an;
+        bool hasSpin;
+        float popEnd;
+    } cases[] = {{"original", original, false, 4.0f}, {"copy", copy, true, 2.0f}, {"other copy", other, false, 2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.who);
+        EXPECT_EQ(c.an->FindClip("Spin") != nullptr, c.hasSpin);
+        ASSERT_NE(c.an->FindClip("Pop"), nullptr);
+        EXPECT_NEAR(c.an->FindClip("Pop")->scale.Sample(0.5f, false).x, c.popEnd, 1e-5f);
+        EXPECT_TRUE(c.an->Play("Pop"));
+    }
+    Frames(10);  // past the end of every Pop
+    for (const Case& c : cases) EXPECT_NEAR(c.an->transform().localScale().x, c.popEnd, 1e-4f) << c.who;
+}
+
 TEST_F(AnimatorTest, AlphaReachesTargetsInTheTreeAndIsResetWhenDisabled) {
     Animator* an = MakeAnimator(R"({"clips": {"Fade": {"alpha": [[0, 1], [0.5, 0]], "scale": [[0, 1], [0.5, 0]]}}})");
     auto* probe = an->gameObject()->AddComponent<AlphaProbe>();
