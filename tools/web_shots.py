@@ -6,7 +6,8 @@ finger and flying, and the map after a finger drag and after a pinch; then
 checks that the page being hidden and shown reaches the game as focus loss
 and gain, that the save folder goes into the browser's storage while the
 page plays, that the airports, the route and the cash come back after a
-reload, and that a saved store that cannot be read is set aside and logged.
+reload, that a saved store that cannot be read is set aside and logged, and
+that with no IndexedDB the game plays on, says so and writes nothing back.
 
     tools/web_shots.py [--site build-web/site] [--out web-shots] [--url URL]
 
@@ -115,7 +116,8 @@ class DevTools:
     def state(self):
         """The game's own dump, the fields this test checks."""
         return self.evaluate("(function(){Module._ar_web_dump(); var d = JSON.parse(Module.gameDump);"
-                             "return {gold: d.gold, guide: d.guide, areas: d.areas, routes: d.routes};})()")
+                             "return {gold: d.gold, guide: d.guide, areas: d.areas, routes: d.routes,"
+                             " viewType: d.viewType, camera: d.camera};})()")
 
     def save_writes(self):
         """How many write-backs of the save folder have ended well so far."""
@@ -462,6 +464,33 @@ def check_new_build_taken(dt, site):
         shutil.rmtree(tmp, ignore_errors=True)
 
 
+def check_storage_unavailable(dt, url):
+    """A browser that gives the page no IndexedDB (a private window on some
+    phones): the game still plays, the log says that progress is not kept,
+    and nothing is ever written back over what the storage may hold."""
+    script = dt.call("Page.addScriptToEvaluateOnNewDocument",
+                     source="Object.defineProperty(window, 'indexedDB', {value: undefined});")["identifier"]
+    try:
+        errors_before = len(dt.errors)
+        if not dt.load(url):
+            dt.errors.append("with no IndexedDB the page drew no frame")
+            return
+        came = dt.errors[errors_before:]
+        said = [e for e in came if "[E] Save: cannot load the saved game from the browser's storage" in e]
+        dt.errors[errors_before:] = [e for e in came if e not in said] + said[1:]
+        print("no IndexedDB:", said[0] if said else "no error line")
+        if not said:
+            dt.errors.append("with no IndexedDB the log does not say that progress is not kept")
+        dt.evaluate("window.dispatchEvent(new PageTransitionEvent('pagehide'))")
+        dt.pause(1)
+        dt.evaluate("window.dispatchEvent(new PageTransitionEvent('pageshow'))")
+        writes = dt.evaluate("[Module.saveFolder.loaded, Module.saveFolder.writes, Module.saveFolder.busy]")
+        if writes != [False, 0, False]:
+            dt.errors.append(f"a save folder that was not loaded was written back: [loaded, writes, busy] = {writes}")
+    finally:
+        dt.call("Page.removeScriptToEvaluateOnNewDocument", identifier=script)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--site", default="build-web/site")
@@ -520,24 +549,38 @@ def main():
         dt.pause(4)
         dt.screenshot(os.path.join(args.out, "map.png"))
         # The tutorial points at the second airport's price button.
+        start = dt.state()
         check_sound_on_first_touch(dt, lambda: dt.tap(106, 439))
         dt.pause(0.5)
         dt.screenshot(os.path.join(args.out, "after-tap.png"))
+        after = dt.state()
+        if summary(after)[0].get("1.2") == summary(start)[0].get("1.2"):
+            dt.errors.append(f"a tap on its price did not buy airport 2: {summary(after)[0].get('1.2')}")
         # The round button at the bottom left switches to the route view,
         # where a finger draws route 1-2.
         dt.tap(49, 783)
         dt.pause(1.5)
         dt.screenshot(os.path.join(args.out, "route-view.png"))
+        if dt.state()["viewType"] == after["viewType"]:
+            dt.errors.append(f"a tap on the view button left the view at {after['viewType']}")
         dt.drag([(283, 544, 106, 439)], steps=20)
         dt.pause(4)
         dt.screenshot(os.path.join(args.out, "route-flying.png"))
         # Once a route flies the camera is the player's: a drag pans, a pinch (fingers closing) zooms out.
+        camera = dt.state()["camera"]
         dt.drag([(300, 300, 200, 200)])
         dt.pause(1)
         dt.screenshot(os.path.join(args.out, "after-drag.png"))
+        panned = dt.state()["camera"]
+        if panned["position"] == camera["position"]:
+            dt.errors.append(f"a finger drag did not move the camera from {camera['position']}")
         dt.drag([(195 - 140, 422, 195 - 40, 422), (195 + 140, 422, 195 + 40, 422)], steps=15)
         dt.pause(1)
         dt.screenshot(os.path.join(args.out, "after-pinch.png"))
+        pinched = dt.state()["camera"]
+        print(f"camera: size {camera['orthoSize']:.2f}, after the pinch {pinched['orthoSize']:.2f}")
+        if not pinched["orthoSize"] > panned["orthoSize"]:
+            dt.errors.append(f"closing fingers did not zoom out: size {panned['orthoSize']} -> {pinched['orthoSize']}")
         # The page going away (a phone switching apps, a closed tab) is the
         # game's focus loss, and its return the focus gain.
         dt.evaluate("window.dispatchEvent(new PageTransitionEvent('pagehide'))")
@@ -559,6 +602,7 @@ def main():
         frames = dt.evaluate("Module.framesDrawn")
         check_progress_kept(dt, url)
         check_damaged_store(dt, url)
+        check_storage_unavailable(dt, url)
         print(f"{frames} frames drawn")
         check_home_screen_app(dt)
         if not args.url:

@@ -56,6 +56,9 @@ EM_JS(void, ar_save_folder_mount, (const char* dirText), {
     };
     try {
         FS.mkdirTree(dir);
+        // Emscripten's IDBFS stops the whole page when there is no IndexedDB
+        // at all; the folder then stays in memory, unloaded.
+        if (typeof indexedDB === "undefined" || !indexedDB) throw new Error("the browser offers no IndexedDB");
         FS.mount(IDBFS, {}, dir);
     } catch (e) {
         s.busy = false;
