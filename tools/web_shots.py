@@ -9,7 +9,7 @@ page plays, that the airports, the route and the cash come back after a
 reload, that a saved store that cannot be read is set aside and logged, and
 that with no IndexedDB the game plays on, says so and writes nothing back.
 
-    tools/web_shots.py [--site build-web/site] [--out web-shots] [--url URL]
+    tools/web_shots.py [--site build-web/site] [--out web-shots] [--url URL] [--skip-new-build]
 
 Serves the site on a free loopback port (unless --url is given), emulates a
 390 x 844 phone at device pixel ratio 3 with touch, drives it only with touch
@@ -496,6 +496,8 @@ def main():
     ap.add_argument("--site", default="build-web/site")
     ap.add_argument("--out", default="web-shots")
     ap.add_argument("--url")
+    ap.add_argument("--skip-new-build", action="store_true",
+                    help="leave out the check that a new build replaces the one the service worker keeps")
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
 
@@ -605,7 +607,7 @@ def main():
         check_storage_unavailable(dt, url)
         print(f"{frames} frames drawn")
         check_home_screen_app(dt)
-        if not args.url:
+        if not args.url and not args.skip_new_build:
             check_new_build_taken(dt, args.site)
         for line in dt.console:
             if line.startswith("[W]") or line.startswith("[E]") or os.environ.get("WEB_SHOTS_LOG"):
