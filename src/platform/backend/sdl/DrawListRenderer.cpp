@@ -138,6 +138,12 @@ struct DrawListRenderer::Impl {
     size_t upperUsed = 0;           // commands copied from it in the last frame
     std::vector<SDL_Rect> patches;
     std::vector<uint32_t> patchIndices;  // a command's triangles reaching into a patch
+    // The screen box of each triangle of the commands reaching into a patch,
+    // found once a frame for all the patches; per command, where its boxes
+    // start (kNoBoxes: it reaches into none).
+    static constexpr uint32_t kNoBoxes = UINT32_MAX;
+    std::vector<SDL_Rect> triangleBoxes;
+    std::vector<uint32_t> boxesStart;
     bool fromUpper = false;  // the last frame was drawn from the upper still picture
     // A target that keeps its pixels from one frame to the next (set by its
     // owner) still holds the frame before. When that frame was the upper
@@ -633,6 +639,27 @@ struct DrawListRenderer::Impl {
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     }
 
+    // The triangle boxes of the commands from `first` on whose reach meets a patch.
+    void FindTriangleBoxes(const DrawList& list, size_t first) {
+        boxesStart.assign(list.commands.size(), kNoBoxes);
+        triangleBoxes.clear();
+        for (size_t i = first; i < list.commands.size(); ++i) {
+            const DrawCommand& c = list.commands[i];
+            if (c.kind != DrawCommand::Kind::Triangles || c.indexCount < 3) continue;
+            const bool meets = std::any_of(patches.begin(), patches.end(),
+                                           [&](const SDL_Rect& p) { return SDL_HasIntersection(&p, &reach[i].box); });
+            if (!meets) continue;
+            boxesStart[i] = static_cast<uint32_t>(triangleBoxes.size());
+            const uint32_t* idx = list.indices.data() + c.indexStart;
+            for (uint32_t n = 0; n + 2 < c.indexCount; n += 3) {
+                const Vector2 a = list.vertices[idx[n]].pos, b = list.vertices[idx[n + 1]].pos,
+                              d = list.vertices[idx[n + 2]].pos;
+                triangleBoxes.push_back(BoxOfPoints(std::min({a.x, b.x, d.x}), std::max({a.x, b.x, d.x}),
+                                                    std::min({a.y, b.y, d.y}), std::max({a.y, b.y, d.y})));
+            }
+        }
+    }
+
     // Whether `r` lies inside one of this frame's patches.
     bool InsidePatch(const SDL_Rect& r) const {
         for (const SDL_Rect& p : patches)
@@ -648,13 +675,16 @@ struct DrawListRenderer::Impl {
             SDL_RenderCopy(renderer, upper, nullptr, nullptr);
         } else {
             // The target holds the frame before: the same picture with that
-            // frame's patches over it. Those not mended again below go back.
+            // frame's patches over it. Those not mended again below go back,
+            // each copied onto just its own pixels; no clip is set for them,
+            // as each change of clip costs the GL driver as much as drawing.
+            SDL_RenderSetClipRect(renderer, nullptr);
             for (const SDL_Rect& old : keptPatches) {
                 if (InsidePatch(old)) continue;
-                SDL_RenderSetClipRect(renderer, &old);
                 SDL_RenderCopy(renderer, upper, &old, &old);
             }
         }
+        FindTriangleBoxes(list, first);
         for (const SDL_Rect& patch : patches) {
             CopyStill(&patch);
             for (size_t i = first; i < list.commands.size(); ++i) {
@@ -673,14 +703,12 @@ struct DrawListRenderer::Impl {
                     continue;
                 }
                 // Only the triangles reaching into the patch.
+                if (boxesStart[i] == kNoBoxes) continue;
                 const uint32_t* idx = list.indices.data() + c.indexStart;
+                const SDL_Rect* box = triangleBoxes.data() + boxesStart[i];
                 patchIndices.clear();
-                for (uint32_t n = 0; n + 2 < c.indexCount; n += 3) {
-                    const Vector2 a = list.vertices[idx[n]].pos, b = list.vertices[idx[n + 1]].pos,
-                                  d = list.vertices[idx[n + 2]].pos;
-                    const SDL_Rect t = BoxOfPoints(std::min({a.x, b.x, d.x}), std::max({a.x, b.x, d.x}),
-                                                   std::min({a.y, b.y, d.y}), std::max({a.y, b.y, d.y}));
-                    if (!SDL_HasIntersection(&t, &patch)) continue;
+                for (uint32_t n = 0; n + 2 < c.indexCount; n += 3, ++box) {
+                    if (!SDL_HasIntersection(box, &patch)) continue;
                     patchIndices.insert(patchIndices.end(), idx + n, idx + n + 3);
                 }
                 if (!patchIndices.empty())
