@@ -490,6 +490,11 @@ void Bot::TakeLevelUp() {
     }
     // Asked again only if the reward has not come long after an advert's length.
     const bool asked = adAskedAt_ >= 0 && engine::Time::time - adAskedAt_ < 15.0;
+    // An advert that pays no more than collecting is not offered.
+    if (window && window->hasOpen && window->btnAD && !window->btnAD->gameObject()->activeSelf()) {
+        RunAct({"level-up"}, why, nullptr);
+        return;
+    }
     if (window && window->hasOpen && window->btnAD && AdvertReady() && !asked) {
         window->btnAD->Click();
         adAskedAt_ = engine::Time::time;

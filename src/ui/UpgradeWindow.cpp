@@ -9,6 +9,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "ui/MsgTipWindow.h"
 #include "ui/OfferAd.h"
@@ -27,6 +28,13 @@ void UpgradeWindow::InitCtrl() {
     txtAD = Util::GetChildControl<engine::Text>(gameObject(), "Root/BG/btnAd/Text");
     btnCollect = Util::GetChildControl<engine::Button>(gameObject(), "Root/BG/btnCollect");
     btnClose = Util::GetChildControl<engine::Button>(gameObject(), "Root/BG/btnClose");
+    auto* collect = btnCollect ? btnCollect->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    auto* ad = btnAD ? btnAD->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    if (collect && ad) {
+        collectWithAd_ = collect->anchoredPosition();
+        // Alone, it takes the middle of the two buttons' places.
+        collectAlone_ = (collectWithAd_ + ad->anchoredPosition()) * 0.5f;
+    }
 }
 
 double UpgradeWindow::Reward(int mul) {
@@ -39,6 +47,14 @@ double UpgradeWindow::Reward(int mul) {
 void UpgradeWindow::OnPreOpen() {
     if (txtCollect) txtCollect->text = ToolMgr::Instance().ACNum(Reward(1), false, 3);
     if (txtAD) txtAD->text = "\u25B6  AD  " + ToolMgr::Instance().ACNum(Reward(AD_MUL), false, 3);
+    // An advert held to the next purchase's share may pay no more than
+    // collecting; then it is not offered at all.
+    if (btnAD && btnCollect) {
+        const bool worth = Reward(AD_MUL) > Reward(1);
+        if (btnAD->gameObject()->activeSelf() != worth) btnAD->gameObject()->SetActive(worth);
+        if (auto* collect = btnCollect->gameObject()->GetComponent<engine::RectTransform>())
+            collect->SetAnchoredPosition(worth ? collectWithAd_ : collectAlone_);
+    }
 }
 
 void UpgradeWindow::InitMsg() {

@@ -39,4 +39,7 @@ protected:
 
 private:
     void OnAdClick();
+
+    // Where the collect button sits with the ad button above it, and alone.
+    engine::Vector2 collectWithAd_{}, collectAlone_{};
 };

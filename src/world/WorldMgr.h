@@ -25,7 +25,7 @@ public:
     // price of the next thing to buy. Worth minutes of income, such a gift
     // would otherwise buy the next airports and the next area outright, and
     // a player taking every advert would race through the first area.
-    static constexpr double ADVERT_GIFT_SHARE = 0.2;
+    static constexpr double ADVERT_GIFT_SHARE = 0.15;
 
     // After the wallet, level, boosts, CEOs and tutorial: builds the world
     // from the area table, computes the income and listens for its messages.

@@ -65,12 +65,12 @@ TEST_F(AppRun, ActivePlayerBuysTheSecondAreaAtMostAThirdSoonerThanTheSteadyPlaye
     const double s = steady["areas"]["2"].get<double>(), a = active["areas"]["2"].get<double>();
     EXPECT_GE(a, 0.65 * s) << "active " << a << " s, steady " << s << " s";
     EXPECT_LE(a, s);
-    // Where the cash came from: the active player collects each level-up
-    // through its advert (never the single reward), and spins the wheel; the
-    // steady player collects the single reward and watches no such advert.
+    // Where the cash came from: the active player collects level-ups
+    // through their advert where one is offered (an advert paying no more
+    // than collecting is not), and spins the wheel; the steady player
+    // collects the single reward and watches no such advert.
     const nlohmann::json& took = active["cashBeforeArea2"];
     EXPECT_GT(took.value("LevelUp", 0.0), 0.0) << took.dump(2);
-    EXPECT_FALSE(took.contains("level-up")) << took.dump(2);
     EXPECT_GT(took.value("wheel", 0.0), 0.0) << took.dump(2);
     const nlohmann::json& kept = steady["cashBeforeArea2"];
     EXPECT_GT(kept.value("level-up", 0.0), 0.0) << kept.dump(2);

@@ -94,19 +94,19 @@ TEST_F(SpinRateSignTest, RowsPayByTheirRewardType) {
     Start();
     const double income = Earn();
     ASSERT_GT(income, 0.0);
-    // A cash slot is an advert's gift: its seconds of income, held to a fifth
+    // A cash slot is an advert's gift: its seconds of income, held to 15 %
     // of the next purchase (airport 2 at 1,500) for the slot of the most
     // seconds, and to the square root of its share of those seconds for the
-    // others: ten minutes pay 300, two and a half minutes (a quarter) 150.
-    ASSERT_GT(income * 150, 150.0);
+    // others: ten minutes pay 225, two and a half minutes (a quarter) 112.5.
+    ASSERT_GT(income * 150, 112.5);
     SetSpin({{1, RewardType::Coin, 600, 1}, {2, RewardType::Diamond, 5, 1}, {3, RewardType::Item, 9, 1},
              {4, RewardType::Coin, 150, 1}});
     struct Case {
         int index;
         double value, gold, diamond;
     };
-    for (const Case& c : {Case{1, 300, 400, 10}, Case{2, 5, 100, 15}, Case{3, 1, 100, 10},
-                          Case{4, 150, 250, 10}}) {
+    for (const Case& c : {Case{1, 225, 325, 10}, Case{2, 5, 100, 15}, Case{3, 1, 100, 10},
+                          Case{4, 112.5, 212.5, 10}}) {
         SetGold(100);
         CurrencyMgr::Instance().SetDiamond(10);
         const SpinInfo& info = *SpinMgr::Instance().GetSpinInfo(c.index);

@@ -43,7 +43,7 @@ struct FlyRewardTest : WorldFixture {
     }
     // A route between airports 1 and 2; airports 3 and 4 owned as well, so
     // that the next purchase (airport 5, 6M) leaves a cash bonus, an
-    // advert's gift held to a fifth of it, whole.
+    // advert's gift held to its share of it, whole.
     static void Earn(int ownedUpTo = 4) {
         for (int n = 2; n <= ownedUpTo; ++n)
             if (Airport(n).State() != UnlockState::Unlock) Airport(n).Unlock(true);
@@ -211,12 +211,12 @@ TEST_F(FlyRewardTest, AHopPathRunsFromAboveTheStartToTheEndInEqualSteps) {
 
 }  // namespace
 
-TEST_F(FlyRewardTest, ACashBonusIsHeldToAFifthOfTheNextPurchase) {
+TEST_F(FlyRewardTest, ACashBonusIsHeldToItsShareOfTheNextPurchase) {
     // Only airport 2 bought: the next purchase is airport 3 at 20,000, and
     // five minutes of income (about 12,500) would pay most of it.
     Earn(2);
     ASSERT_GT(World().UnboostedSecondIncome() * 300.0, 10'000.0);
     do Send::SendMsg(SendType::ShowFlyReward);
     while (fly->curRewardType != FlyRewardType::Coin);
-    EXPECT_DOUBLE_EQ(fly->reward, 4'000.0);
+    EXPECT_DOUBLE_EQ(fly->reward, 3'000.0);  // 15 % of 20,000
 }

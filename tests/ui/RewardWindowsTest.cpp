@@ -125,20 +125,20 @@ TEST_F(RewardWindowsTest, LevelUpShowsTwentySecondsOfIncomeAndPaysPerButton) {
     }
 }
 
-TEST_F(RewardWindowsTest, LevelUpAdvertIsHeldToAFifthOfTheNextPurchaseButNeverPaysLessThanCollecting) {
+TEST_F(RewardWindowsTest, LevelUpAdvertIsHeldToItsShareOfTheNextPurchaseAndNotOfferedWhenItPaysNoMore) {
     // Each case adds to the one before: more income, then airport 2 bought.
     struct Case {
         const char* what;
         double addIncome;
         bool buyAirport2;
-        double collect, advert;
+        double collect, advert;  // advert 0: the ad button is not shown
     };
     const Case cases[] = {
-        // Next purchase airport 2 (1,500): five times 80 is held to 300.
-        {"held to a fifth of airport 2", 4.0, false, 80.0, 300.0},
-        // Collecting pays 400, more than the share: the advert pays as much.
-        {"no less than collecting", 16.0, false, 400.0, 400.0},
-        // Next purchase airport 3 (20,000): five times 400 is inside its share.
+        // Next purchase airport 2 (1,500): five times 80 is held to 15 %, 225.
+        {"held to 15 % of airport 2", 4.0, false, 80.0, 225.0},
+        // Collecting pays 400, more than the share: no advert is offered.
+        {"not offered when it pays no more", 16.0, false, 400.0, 0.0},
+        // Next purchase airport 3 (20,000): five times 400 is inside its share (3,000).
         {"five times", 0.0, true, 400.0, 2000.0},
     };
     Ads(engine::AdMode::Always);
@@ -150,12 +150,19 @@ TEST_F(RewardWindowsTest, LevelUpAdvertIsHeldToAFifthOfTheNextPurchaseButNeverPa
         UpgradeWindow* w = UpgradeWindow::Instance();
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(w->txtCollect->text, ToolMgr::Instance().ACNum(c.collect, false, 3));
-        // The ad button says what the advert pays.
-        EXPECT_EQ(w->txtAD->text, "\u25B6  AD  " + ToolMgr::Instance().ACNum(c.advert, false, 3));
         const double gold = Gold();
-        w->btnAD->Click();
-        LetTheAdFinish();
-        EXPECT_DOUBLE_EQ(Gold() - gold, c.advert);
+        if (c.advert > 0) {
+            // The ad button says what the advert pays.
+            EXPECT_TRUE(w->btnAD->gameObject()->activeSelf());
+            EXPECT_EQ(w->txtAD->text, "\u25B6  AD  " + ToolMgr::Instance().ACNum(c.advert, false, 3));
+            w->btnAD->Click();
+            LetTheAdFinish();
+            EXPECT_DOUBLE_EQ(Gold() - gold, c.advert);
+        } else {
+            EXPECT_FALSE(w->btnAD->gameObject()->activeSelf());
+            w->btnCollect->Click();
+            EXPECT_DOUBLE_EQ(Gold() - gold, c.collect);
+        }
         EXPECT_FALSE(IsOpen("UpgradeWindow"));
     }
 }

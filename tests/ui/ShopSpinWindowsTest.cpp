@@ -124,7 +124,7 @@ struct ShopSpinWindowsTest : WorldFixture {
     // the incomes used here.
     // The route's airports and the two after them are owned: the next
     // purchase (airport 5, 6M) leaves the wheel's cash slots, an advert's
-    // gifts held to a fifth of it, whole.
+    // gifts held to their share of it, whole.
     static void EarnPerSecond(double income) {
         for (int n = 2; n <= 4; ++n)
             if (Airport(n).State() != UnlockState::Unlock) Airport(n).Unlock(true);

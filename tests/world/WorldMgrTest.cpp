@@ -244,7 +244,7 @@ TEST_F(WorldMgrTest, ThePrestigeActionGoesThroughTheRewardedAdvert) {
     EXPECT_FALSE(ActPrestigeAirport(1));  // the first airport's top stage is 1
 }
 
-TEST_F(WorldMgrTest, AnAdvertsGiftIsHeldToAFifthOfTheNextThingToBuy) {
+TEST_F(WorldMgrTest, AnAdvertsGiftIsHeldToItsShareOfTheNextThingToBuy) {
     // The next thing to buy is the cheapest airport still for sale in an
     // owned area, then the next area, and nothing once all is bought.
     struct Case {
@@ -273,7 +273,7 @@ TEST_F(WorldMgrTest, AnAdvertsGiftIsHeldToAFifthOfTheNextThingToBuy) {
         for (int n : c.airports) Airport(n).Unlock(true);
         EXPECT_DOUBLE_EQ(World().NextPurchasePrice(), c.next);
         // Below the share a gift is paid whole; above it, the share.
-        EXPECT_DOUBLE_EQ(World().AdvertGift(1'000.0), std::min(1'000.0, 0.2 * c.next));
-        EXPECT_DOUBLE_EQ(World().AdvertGift(1e30), c.next == inf ? 1e30 : 0.2 * c.next);
+        EXPECT_DOUBLE_EQ(World().AdvertGift(1'000.0), std::min(1'000.0, 0.15 * c.next));
+        EXPECT_DOUBLE_EQ(World().AdvertGift(1e30), c.next == inf ? 1e30 : 0.15 * c.next);
     }
 }
