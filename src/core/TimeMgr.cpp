@@ -32,9 +32,9 @@ void TimeMgr::Update() {
     const double income = IncomeSource() ? IncomeSource()() : 0.0;
     if (income == 0.0) return;
     countTime += engine::Time::deltaTime;
-    if (countTime >= 60.0f) {
+    if (countTime >= 60.0) {
         SetCountMinute(m_countMinute + 1);
-        countTime = 0.0f;
+        countTime = 0.0;
         Send::Post(SendType::MissionValueAdd, MissionType::PlayTime, 1.0, int32_t{0});
     }
 }

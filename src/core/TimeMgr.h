@@ -32,5 +32,7 @@ private:
         return f;
     }
     int m_countMinute = 0;
-    float countTime = 0.0f;
+    // Frame times summed in double: in single precision a minute of 1/60 s
+    // frames ends one frame late.
+    double countTime = 0.0;
 };

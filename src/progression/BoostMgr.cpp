@@ -29,7 +29,7 @@ void BoostMgr::Update() {
     if (m_isShowFly) return;
     curShowFlyTime += engine::Time::deltaTime;
     if (curShowFlyTime >= MAX_SHOW_FLY_TIME) {
-        curShowFlyTime = 0.0f;
+        curShowFlyTime = 0.0;
         m_isShowFly = true;
         Send::SendMsg(SendType::ShowFlyReward);
     }

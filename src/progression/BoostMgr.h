@@ -41,7 +41,7 @@ public:
     void SetTotalMul();
 
     bool IsShowFly() const { return m_isShowFly; }
-    float CurShowFlyTime() const { return curShowFlyTime; }
+    float CurShowFlyTime() const { return static_cast<float>(curShowFlyTime); }
 
     // Stamps every timer's last-seen time (on SaveGame).
     void QuitGame();
@@ -55,5 +55,7 @@ private:
     void OnHideFlyReward(MsgArgs);
 
     bool m_isShowFly = false;
-    float curShowFlyTime = 0.0f;
+    // Frame times summed in double: in single precision, 1/60 s frames
+    // reach five minutes two frames late (and drift further on longer waits).
+    double curShowFlyTime = 0.0;
 };

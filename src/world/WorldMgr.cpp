@@ -66,7 +66,7 @@ void WorldMgr::Update() {
             RefreshIncome();
             Send::Post(SendType::SpeedBoostOpen, false);
         }
-        Send::Post(SendType::RefreshBoostUI, MAX_BOOST_TIME - boostTime);
+        Send::Post(SendType::RefreshBoostUI, static_cast<float>(MAX_BOOST_TIME - boostTime));
     }
     if (m_boostExp) {
         boostExpTime += dt;
@@ -75,7 +75,7 @@ void WorldMgr::Update() {
             m_boostExp = false;
             Send::Post(SendType::ExpBoostOpen, false);
         }
-        Send::Post(SendType::RefreshBoostExpUI, MAX_BOOST_EXP_TIME - boostExpTime);
+        Send::Post(SendType::RefreshBoostExpUI, static_cast<float>(MAX_BOOST_EXP_TIME - boostExpTime));
     }
     for (const auto& [index, area] : areaInfoDic) area->Update();
 }

@@ -60,8 +60,8 @@ public:
     double AdvertGift(double amount) const;
     bool BoostCoin() const { return m_boostCoin; }
     bool BoostExp() const { return m_boostExp; }
-    float BoostTime() const { return boostTime; }
-    float BoostExpTime() const { return boostExpTime; }
+    float BoostTime() const { return static_cast<float>(boostTime); }
+    float BoostExpTime() const { return static_cast<float>(boostExpTime); }
 
 private:
     using Method = void (WorldMgr::*)(MsgArgs);
@@ -87,6 +87,8 @@ private:
     double m_unboostedIncome = 0.0;
     bool m_boostCoin = false;
     bool m_boostExp = false;
-    float boostTime = 0.0f;
-    float boostExpTime = 0.0f;
+    // Frame times summed in double, so that five minutes of 1/60 s frames
+    // end on the 18,000th frame (single precision ends them two frames late).
+    double boostTime = 0.0;
+    double boostExpTime = 0.0;
 };

@@ -273,6 +273,24 @@ TEST_F(ClockTest, MinuteCounterRunsOnlyWhileTheWorldEarns) {
     TimeMgr::SetIncomeSource(nullptr);
 }
 
+// A minute of 1/60 s frames is counted on its 3,600th frame (summed in
+// single precision it came one frame late, a frame more every minute).
+TEST_F(ClockTest, APlayMinuteIsCountedOnTheFrameItsSixtySecondsAddUpTo) {
+    TimeMgr::SetIncomeSource([] { return 1.0; });
+    TimeMgr::Instance().Init();
+    for (int minute = 1; minute <= 3; ++minute) {
+        for (int i = 1; i < 3600; ++i) {
+            engine::Time::Advance(1.0f / 60.0f);
+            TimeMgr::Instance().Update();
+        }
+        EXPECT_EQ(TimeMgr::Instance().CountMinute(), minute - 1);
+        engine::Time::Advance(1.0f / 60.0f);
+        TimeMgr::Instance().Update();
+        EXPECT_EQ(TimeMgr::Instance().CountMinute(), minute);
+    }
+    TimeMgr::SetIncomeSource(nullptr);
+}
+
 TEST_F(ClockTest, SoundGuardAndVolumes) {
     auto device = std::make_unique<engine::NullAudioDevice>();
     engine::NullAudioDevice* dev = device.get();

@@ -304,6 +304,34 @@ TEST_F(BoostTest, FlyingBonusEveryFiveMinutesAfterThePreviousWentAway) {
     EXPECT_EQ(Count("ShowFlyReward"), 2u);
 }
 
+// Five minutes of frames of the game's frame times bring the bonus on the
+// frame they add up to, and the next five minutes as many frames after the
+// pickup goes away (summed in single precision, 1/60 s frames came two
+// frames late, 1/144 s four frames early).
+TEST_F(BoostTest, TheFlyingBonusComesOnTheFrameItsFiveMinutesEnd) {
+    struct Case {
+        float dt;
+        int frames;
+    };
+    for (const Case c : {Case{1.0f / 60.0f, 18000}, Case{1.0f / 30.0f, 9000}, Case{1.0f / 144.0f, 43200}}) {
+        SCOPED_TRACE(c.frames);
+        BoostMgr& m = Start();
+        const size_t shown = Count("ShowFlyReward");
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 1; i < c.frames; ++i) {
+                engine::Time::Advance(c.dt);
+                m.Update();
+            }
+            EXPECT_FALSE(m.IsShowFly()) << "round " << round;
+            engine::Time::Advance(c.dt);
+            m.Update();
+            EXPECT_TRUE(m.IsShowFly()) << "round " << round;
+            EXPECT_EQ(Count("ShowFlyReward"), shown + static_cast<size_t>(round) + 1);
+            Send::SendMsg(SendType::HideFlyReward);
+        }
+    }
+}
+
 TEST_F(BoostTest, DumpListsTheMultiplierAndEveryTimer) {
     BoostMgr& m = Start();
     m.AddTime(BoostType::Boost_x4, 30);

@@ -78,6 +78,22 @@ TEST_F(WorldMgrTest, BoostsRunForFiveMinutesOfFrameTime) {
     }
 }
 
+// At 60 frames a second both boosts end on their 18,000th frame (summed in
+// single precision they ended two frames late).
+TEST_F(WorldMgrTest, BoostsEndOnTheFrameTheirFiveMinutesOfFramesAddUpTo) {
+    struct Boost {
+        SendType start;
+        bool (WorldMgr::*on)() const;
+    };
+    for (const Boost& b : {Boost{SendType::OpenBoost, &WorldMgr::BoostCoin}, Boost{SendType::OpenDoubleGain, &WorldMgr::BoostExp}}) {
+        Send::SendMsg(b.start);
+        for (int i = 1; i < 18000; ++i) Step(1.0f / 60.0f);
+        EXPECT_TRUE((World().*b.on)());
+        Step(1.0f / 60.0f);
+        EXPECT_FALSE((World().*b.on)());
+    }
+}
+
 TEST_F(WorldMgrTest, TheCoinBoostDoublesTheShownIncomeWhileItRunsButNotTheRewardIncome) {
     Route(1, 1, 2, 28.5f);
     EXPECT_DOUBLE_EQ(World().SecondIncome(), 44.0);
