@@ -45,6 +45,10 @@ void TweenManager::RebuildTargets(size_t capacity) {
         targets_[i] = old;
         ++targetsUsed_;
     }
+    // The spare table is the one the next sweep at this size fills: given
+    // the size now, while the table grows anyway, so that a sweep in a later
+    // frame needs no memory of its own.
+    if (spareTargets_.capacity() < capacity) spareTargets_.reserve(capacity);
 }
 
 TweenManager::TargetEntry& TweenManager::AddTarget(const void* target) {
