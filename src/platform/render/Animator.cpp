@@ -34,10 +34,8 @@ std::vector<Animator*>& Batch() {
 template <class Targets>
 bool CollectAlphaTargets(GameObject* go, Targets& targets) {
     for (const auto& c : go->components())
-        if (auto* t = dynamic_cast<IAlphaTarget*>(c.get())) {
-            if (targets.count == targets.list.size()) return false;
-            targets.list[targets.count++] = {c.get(), t};
-        }
+        if (auto* t = dynamic_cast<IAlphaTarget*>(c.get()))
+            if (!targets.push_back({c.get(), t})) return false;
     for (const auto& ch : go->children())
         if (!CollectAlphaTargets(ch.get(), targets)) return false;
     return true;
@@ -141,16 +139,16 @@ void Animator::SendAlpha(float a) {
     // elsewhere in the scene leave the targets found as they are.
     AlphaTargets& cache = alphaTargets_;
     if (cache.version != go->TreeVersion()) {
-        cache.count = 0;
-        cache.tooMany = !CollectAlphaTargets(go, cache);
+        cache.list.clear();
+        CollectAlphaTargets(go, cache.list);
         cache.version = go->TreeVersion();
     }
-    if (cache.tooMany) {
+    if (cache.list.overflowed()) {
         AlphaToTree(go, a);
         return;
     }
-    for (size_t i = 0; i < cache.count; ++i)
-        if (!cache.list[i].first->IsDestroyPending()) cache.list[i].second->OnAnimatorAlpha(a);
+    for (const auto& [component, target] : cache.list)
+        if (!component->IsDestroyPending()) target->OnAnimatorAlpha(a);
 }
 
 bool Animator::FireEvents(float upTo, unsigned serial) {

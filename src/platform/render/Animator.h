@@ -17,7 +17,6 @@
 // IAnimationEventListener components; onClipComplete hears every one-shot clip
 // that reaches its end.
 #pragma once
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -27,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/InPlaceList.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/AnimationClip.h"
 #include "platform/core/JoinOrderList.h"
@@ -83,13 +83,10 @@ private:
     // Every IAlphaTarget of the object and its children, in tree order, kept
     // while the hierarchy stays as it was: a looping alpha track sends every
     // frame, and finding the targets takes a cast per component of the tree.
-    // Held in place (a label or a marker has one or two); a tree with more
-    // is walked at each send. A copy starts without any.
+    // Up to eight held in place (a label or a marker has one or two); a tree
+    // with more is walked at each send. A copy starts without any.
     struct AlphaTargets {
-        static constexpr size_t kMax = 8;
-        std::array<std::pair<Component*, IAlphaTarget*>, kMax> list{};
-        size_t count = 0;
-        bool tooMany = false;
+        InPlaceList<std::pair<Component*, IAlphaTarget*>, 8> list;
         std::uint64_t version = 0;
         AlphaTargets() = default;
         AlphaTargets(const AlphaTargets&) {}

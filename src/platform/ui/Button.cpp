@@ -82,24 +82,18 @@ bool Button::IsInteractable() const {
     if (!interactable || !gameObject() || !IsActiveAndEnabled()) return false;
     const auto blocks = [](const CanvasGroup* cg) { return cg->enabled() && !cg->interactable; };
     if (groupsVersion_ != GameObject::HierarchyVersion()) {
-        groupCount_ = 0;
-        groupsOverflow_ = false;
-        for (const GameObject* g = gameObject(); g && !groupsOverflow_; g = g->parentObject())
-            if (const CanvasGroup* cg = g->GetComponent<CanvasGroup>()) {
-                if (groupCount_ == kKeptGroups)
-                    groupsOverflow_ = true;
-                else
-                    groups_[groupCount_++] = cg;
-            }
+        groups_.clear();
+        for (const GameObject* g = gameObject(); g && !groups_.overflowed(); g = g->parentObject())
+            if (const CanvasGroup* cg = g->GetComponent<CanvasGroup>()) groups_.push_back(cg);
         groupsVersion_ = GameObject::HierarchyVersion();
     }
-    if (groupsOverflow_) {
+    if (groups_.overflowed()) {
         for (const GameObject* g = gameObject(); g; g = g->parentObject())
             if (const CanvasGroup* cg = g->GetComponent<CanvasGroup>(); cg && blocks(cg)) return false;
         return true;
     }
-    for (std::size_t i = 0; i < groupCount_; ++i)
-        if (blocks(groups_[i])) return false;
+    for (const CanvasGroup* cg : groups_)
+        if (blocks(cg)) return false;
     return true;
 }
 

@@ -9,13 +9,13 @@
 // listeners run is not called any more in that round; one added then waits
 // for the next click. Copies made by Instantiate start without listeners.
 #pragma once
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/core/InPlaceList.h"
 #include "platform/math/Color.h"
 #include "platform/scene/Object.h"
 #include "platform/ui/UiComponent.h"
@@ -84,13 +84,10 @@ private:
     bool targetExplicit_ = false;  // set in code, not looked up
     // The CanvasGroups that govern this button (the first one on this object
     // and on each parent), looked up again only after the hierarchy changed:
-    // the check runs for every button in every frame. Kept in place, so that
-    // a button first shown in play allocates nothing; a button under more
-    // groups than that looks them up at every check.
-    static constexpr std::size_t kKeptGroups = 8;
-    mutable std::array<const CanvasGroup*, kKeptGroups> groups_{};
-    mutable std::size_t groupCount_ = 0;
-    mutable bool groupsOverflow_ = false;
+    // the check runs for every button in every frame. Up to eight kept in
+    // place, so that a button first shown in play allocates nothing; a button
+    // under more groups than that looks them up at every check.
+    mutable InPlaceList<const CanvasGroup*, 8> groups_;
     mutable std::uint64_t groupsVersion_ = 0;
 };
 
