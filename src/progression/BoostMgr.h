@@ -15,7 +15,7 @@
 class BoostMgr : public Singleton<BoostMgr> {
 public:
     // Seconds from start, or from the last pickup going away, to the next
-    // flying bonus: four minutes, so that its double experience speeds a
+    // flying bonus: five minutes, so that its double experience speeds a
     // player who takes every one by about a quarter, not by half.
     static constexpr float MAX_SHOW_FLY_TIME = 300.0f;
 
