@@ -17,8 +17,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from gen_sprites import (INK, Canvas, capsule, circle, hexc, mix, polygon,  # noqa: E402
-                         subtract, union)
+from gen_sprites import (INK, Canvas, capsule, circle, hexc, mix, plane_parts,  # noqa: E402
+                         polygon, subtract, union)
 
 # The map's colours (tools/gen_world.py): the open sea, the first area's land
 # and beach, and the shallow water along the coast.
@@ -50,19 +50,6 @@ def placed(f, cx, cy, k, angle):
         dx, dy = (x - cx) / k, (y - cy) / k
         return f(64 + dx * ca + dy * sa, 64 - dx * sa + dy * ca) * k
     return g
-
-
-def plane_parts():
-    """The plane of the map (tools/gen_sprites.py draw_plane), as shapes."""
-    m = 64
-    fuselage = capsule(m, 12, m, 112, 9.5)
-    wings = polygon([(m - 8, 50), (m - 58, 84), (m - 58, 92), (m - 8, 76),
-                     (m + 8, 76), (m + 58, 92), (m + 58, 84), (m + 8, 50)])
-    tailplane = polygon([(m - 6, 98), (m - 26, 112), (m - 26, 117), (m - 5, 113),
-                         (m + 5, 113), (m + 26, 117), (m + 26, 112), (m + 6, 98)])
-    eng_l = capsule(m - 28, 62, m - 28, 76, 5)
-    eng_r = capsule(m + 28, 62, m + 28, 76, 5)
-    return fuselage, wings, tailplane, eng_l, eng_r
 
 
 def draw_icon(s):

@@ -202,10 +202,9 @@ INK = hexc("#27303A")
 # --------------------------------------------------------------------------
 # World pieces
 
-def draw_plane(shadow=False):
-    s = 128
-    c = Canvas(s, s)
-    m = s / 2
+def plane_parts(m=64):
+    """The map's plane on a 128-pixel square centred at (m, m), nose up:
+    fuselage, wings, tailplane and the two engines (the app icon draws it too)."""
     fuselage = capsule(m, 12, m, 112, 9.5)
     wings = polygon([(m - 8, 50), (m - 58, 84), (m - 58, 92), (m - 8, 76),
                      (m + 8, 76), (m + 58, 92), (m + 58, 84), (m + 8, 50)])
@@ -213,6 +212,14 @@ def draw_plane(shadow=False):
                          (m + 5, 113), (m + 26, 117), (m + 26, 112), (m + 6, 98)])
     eng_l = capsule(m - 28, 62, m - 28, 76, 5)
     eng_r = capsule(m + 28, 62, m + 28, 76, 5)
+    return fuselage, wings, tailplane, eng_l, eng_r
+
+
+def draw_plane(shadow=False):
+    s = 128
+    c = Canvas(s, s)
+    m = s / 2
+    fuselage, wings, tailplane, eng_l, eng_r = plane_parts(m)
     body = union(fuselage, wings, tailplane, eng_l, eng_r)
     if shadow:
         c.fill(body, (0, 0, 0, 1.0), aa=2.0)

@@ -63,6 +63,18 @@ private:
     static inline FreeBlock* free_ = nullptr;
 };
 
+// A tween's value at `t` of its cycle after `cycles` whole ones: the exact
+// end points, not a lerp that may round next to them.
+template <class T, class Setter>
+void ApplyBetween(const T& start, const T& end, float t, int cycles, Setter&& set) {
+    if (cycles == 0 && t == 1.0f)
+        set(end);
+    else if (cycles == 0 && t == 0.0f)
+        set(start);
+    else
+        set(Lerp(start, end, static_cast<float>(cycles) + t));
+}
+
 template <class T>
 class ValueDriver final : public TweenDriver, public PooledDriver<ValueDriver<T>> {
 public:
@@ -72,15 +84,7 @@ public:
         start_ = get_();
         return Distance(start_, end_);
     }
-    void Apply(float t, int cycles) override {
-        // The exact end points, not a lerp that may round next to them.
-        if (cycles == 0 && t == 1.0f)
-            set_(end_);
-        else if (cycles == 0 && t == 0.0f)
-            set_(start_);
-        else
-            set_(Lerp(start_, end_, static_cast<float>(cycles) + t));
-    }
+    void Apply(float t, int cycles) override { ApplyBetween(start_, end_, t, cycles, set_); }
 
 private:
     std::function<T()> get_;
@@ -109,13 +113,7 @@ public:
         return Distance(start_, end_);
     }
     void Apply(float t, int cycles) override {
-        // The exact end points, as for any value tween.
-        if (cycles == 0 && t == 1.0f)
-            Set(end_);
-        else if (cycles == 0 && t == 0.0f)
-            Set(start_);
-        else
-            Set(Lerp(start_, end_, static_cast<float>(cycles) + t));
+        ApplyBetween(start_, end_, t, cycles, [this](Vector3 v) { Set(v); });
     }
 
 private:
