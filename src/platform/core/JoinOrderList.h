@@ -30,8 +30,11 @@ public:
         // Room for twice the members: the storage grows only when the
         // members reach a new high, as a plain list's would, and a full list
         // is at least half gaps, closed at most once per as many joins.
-        if (2 * (count_ + 1) > items_.capacity())
+        if (2 * (count_ + 1) > items_.capacity()) {
             items_.reserve(std::max({2 * items_.capacity(), 2 * (count_ + 1), kCloseAt}));
+            // The walk's copy grows with it, never in a walk.
+            walk_.reserve(items_.capacity());
+        }
         if (items_.size() == items_.capacity()) CloseGaps();
         slot.index = static_cast<int>(items_.size());
         items_.push_back({item, &slot});
@@ -44,15 +47,17 @@ public:
         --count_;
         if (items_.size() >= kCloseAt && count_ * 2 < items_.size()) CloseGaps();
     }
-    // The members in joining order, into `out` (which keeps its storage).
-    void CopyTo(std::vector<T*>& out) const {
-        out.clear();
+    // The members in joining order, copied for a frame step to walk by
+    // index: members may join or leave while it runs (a leaver stays in the
+    // copy, so the step checks each one it reaches). The copy keeps its
+    // storage, which grows as the list does, not during a step.
+    const std::vector<T*>& Snapshot() {
+        walk_.clear();
         for (const Entry& e : items_)
-            if (e.item) out.push_back(e.item);
+            if (e.item) walk_.push_back(e.item);
+        return walk_;
     }
     size_t size() const { return count_; }
-    // What `out` of CopyTo may need at most without growing.
-    size_t capacity() const { return items_.capacity(); }
 
 private:
     struct Entry {
@@ -71,6 +76,7 @@ private:
     }
 
     std::vector<Entry> items_;
+    std::vector<T*> walk_;
     size_t count_ = 0;
 };
 

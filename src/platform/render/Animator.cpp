@@ -22,13 +22,6 @@ JoinOrderList<Animator>& Registry() {
     return *r;
 }
 
-// The copy each step walks. It grows with the registry, as an effect wakes
-// (a pool warmed at boot wakes all of its objects at once), never in a step.
-std::vector<Animator*>& Batch() {
-    static auto* b = new std::vector<Animator*>();
-    return *b;
-}
-
 // Finds the alpha targets of the tree in order into `targets`; false when
 // they do not fit (then `targets` holds the first ones).
 template <class Targets>
@@ -214,8 +207,7 @@ void Animator::Step(float dt) {
 void Animator::StepAll() {
     // Handlers may enable, disable or create animators: walk a copy and
     // re-check each one (components are freed only at the end of the frame).
-    std::vector<Animator*>& batch = Batch();
-    Registry().CopyTo(batch);
+    const std::vector<Animator*>& batch = Registry().Snapshot();
     const size_t n = batch.size();
     constexpr size_t kAhead = 8;
     for (size_t i = 0; i < n; ++i) {
@@ -229,9 +221,7 @@ void Animator::StepAll() {
 }
 
 void Animator::OnEnable() {
-    auto& r = Registry();
-    r.Join(this, listSlot_);
-    if (Batch().capacity() < r.capacity()) Batch().reserve(r.capacity());
+    Registry().Join(this, listSlot_);
     if (!defaultClip.empty()) Play(defaultClip);
 }
 

@@ -27,9 +27,9 @@
 #include <vector>
 
 #include "platform/core/InPlaceList.h"
+#include "platform/core/JoinOrderList.h"
 #include "platform/math/Vector3.h"
 #include "platform/render/AnimationClip.h"
-#include "platform/core/JoinOrderList.h"
 #include "platform/scene/Component.h"
 
 namespace engine {

@@ -25,13 +25,6 @@ JoinOrderList<ParticleSystem>& Registry() {
     return *r;
 }
 
-// The copy each step walks. It grows with the registry, as an effect wakes
-// (a pool warmed at boot wakes all of its objects at once), never in a step.
-std::vector<ParticleSystem*>& Batch() {
-    static auto* b = new std::vector<ParticleSystem*>();
-    return *b;
-}
-
 // A number gives [n, n]; [a, b] gives the range.
 Vector2 RangeOf(const nlohmann::json& j, std::string_view key, Vector2 def) {
     const auto* m = jsonf::Member(j, key);
@@ -151,8 +144,7 @@ void ParticleSystem::StepAll() {
     // A listener may enable, disable or create effects: walk a copy, and
     // re-check each one when its turn comes. Components are freed only at
     // the end of the frame, so the copied pointers stay valid meanwhile.
-    std::vector<ParticleSystem*>& batch = Batch();
-    Registry().CopyTo(batch);
+    const std::vector<ParticleSystem*>& batch = Registry().Snapshot();
     const size_t n = batch.size();
     constexpr size_t kAhead = 8;
     for (size_t i = 0; i < n; ++i) {
@@ -169,9 +161,7 @@ void ParticleSystem::StepAll() {
 }
 
 void ParticleSystem::OnEnable() {
-    auto& r = Registry();
-    r.Join(this, listSlot_);
-    if (Batch().capacity() < r.capacity()) Batch().reserve(r.capacity());
+    Registry().Join(this, listSlot_);
     if (playOnAwake) Play();
 }
 
