@@ -2,6 +2,7 @@
 // projections. m[col][row].
 #pragma once
 #include <array>
+#include <cstring>
 
 #include "platform/math/Quaternion.h"
 #include "platform/math/Vector3.h"
@@ -32,14 +33,23 @@ struct Matrix4x4 {
         return r;
     }
 
+    // Each column of the product is a sum of this matrix's columns, the four
+    // rows added side by side in one vector (each sum runs in the same order
+    // as row by row, so the result is the same to the bit).
     Matrix4x4 operator*(const Matrix4x4& o) const {
+        using F4 = float __attribute__((vector_size(16)));
+        F4 a[4];
+        std::memcpy(a, m.data(), sizeof(a));
         Matrix4x4 r;
-        for (int c = 0; c < 4; ++c)
-            for (int row = 0; row < 4; ++row) {
-                float s = 0;
-                for (int k = 0; k < 4; ++k) s += At(row, k) * o.At(k, c);
-                r.At(row, c) = s;
-            }
+        for (int c = 0; c < 4; ++c) {
+            const std::array<float, 4>& b = o.m[c];
+            F4 col = {0.0f, 0.0f, 0.0f, 0.0f};
+            col += a[0] * b[0];
+            col += a[1] * b[1];
+            col += a[2] * b[2];
+            col += a[3] * b[3];
+            std::memcpy(r.m[c].data(), &col, sizeof(col));
+        }
         return r;
     }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -21,7 +22,31 @@ bool IsRound(ShapeKind k) { return k == ShapeKind::Circle || k == ShapeKind::Rin
 
 void ShapeRenderer::SetPoints(std::vector<Vector3> pts) {
     points_ = std::move(pts);
+    ++pointsVersion_;
     Retriangulate();
+}
+
+ShapeRenderer::GeometryKey ShapeRenderer::KeyFor(const Matrix4x4& toScreen, bool outline, bool uv) const {
+    GeometryKey k;
+    k.toScreen = toScreen;
+    k.shape = shape;
+    k.plane = plane;
+    k.size = size;
+    k.segments = segments;
+    k.cornerRadius = cornerRadius;
+    k.ringThickness = ringThickness;
+    k.outlineWidth = outlineWidth;
+    k.pointsVersion = pointsVersion_;
+    k.outline = outline;
+    k.uv = uv;
+    return k;
+}
+
+bool ShapeRenderer::Matches(const GeometryKey& k, const Matrix4x4& toScreen, bool outline, bool uv) const {
+    return k.pointsVersion == pointsVersion_ && k.shape == shape && k.plane == plane && k.size == size &&
+           k.segments == segments && k.cornerRadius == cornerRadius && k.ringThickness == ringThickness &&
+           k.outlineWidth == outlineWidth && k.outline == outline && k.uv == uv &&
+           std::memcmp(&k.toScreen.m, &toScreen.m, sizeof(toScreen.m)) == 0;
 }
 
 void ShapeRenderer::Retriangulate() {
@@ -101,6 +126,11 @@ bool ShapeRenderer::PrepareDraw(const RenderView& view, RenderBounds& bounds) {
     if (fill.a <= 0.0f && !outline) return false;
 
     toScreen_ = LocalToScreen(view);
+    // The shape has not moved on screen nor changed: last frame's bounds hold.
+    if (boundsValid_ && Matches(boundsKey_, toScreen_, outline, false)) {
+        bounds = bounds_;
+        return true;
+    }
     const float pxA = toScreen_.MultiplyVector(FromPlane({1, 0})).xy().Magnitude();
     const float pxB = toScreen_.MultiplyVector(FromPlane({0, 1})).xy().Magnitude();
     const float pad = outline ? outlineWidth : 0.0f;
@@ -120,21 +150,47 @@ bool ShapeRenderer::PrepareDraw(const RenderView& view, RenderBounds& bounds) {
     radiusPx_ = shape == ShapeKind::RoundedRect
                     ? std::min(cornerRadius, std::min(size.x, size.y) * 0.5f) * std::max(pxA, pxB)
                     : std::max(pxA * size.x, pxB * size.y) * 0.5f;
+    bounds_ = bounds;
+    boundsKey_ = KeyFor(toScreen_, outline, false);
+    boundsValid_ = true;
     return true;
+}
+
+void ShapeRenderer::BuildGeometry(int segs, bool outline, bool wantUv) {
+    BuildOutline(segs, 0.0f, loop_);
+    Project(loop_, screen_, uv_, wantUv);
+    if (shape == ShapeKind::Ring) {
+        BuildOutline(segs, ringThickness, loopInner_);
+        Project(loopInner_, screenInner_, uvInner_, wantUv);
+    }
+    if (outline) {
+        plane2_.clear();
+        for (const Vector3& p : loop_) plane2_.push_back(ToPlane(p));
+        shapemesh::OffsetLoop(plane2_, outlineWidth, offset2_);
+        std::vector<Vector3>& band = loopInner_;  // the ring's inner loop is projected already
+        band.clear();
+        for (size_t i = 0; i < loop_.size(); ++i) band.push_back(loop_[i] + FromPlane(offset2_[i] - plane2_[i]));
+        std::vector<Vector2> noUv;
+        Project(band, screenOutline_, noUv, false);
+    }
 }
 
 void ShapeRenderer::Draw(const RenderView& /*view*/, DrawList& out) {
     const int segs = IsRound(shape) ? SegmentsFor(radiusPx_) : 0;
     const Sprite* sprite = MaterialSprite();
     const Color fill = FinalColor();
-    BuildOutline(segs, 0.0f, loop_);
-    Project(loop_, screen_, uv_, sprite != nullptr);
+    const bool outline = outlineWidth > 0.0f && outlineColor.a * alpha > 0.0f;
+    if (!geometryValid_ || !Matches(geometryKey_, toScreen_, outline, sprite != nullptr) ||
+        segs != geometrySegments_) {
+        BuildGeometry(segs, outline, sprite != nullptr);
+        geometryKey_ = KeyFor(toScreen_, outline, sprite != nullptr);
+        geometrySegments_ = segs;
+        geometryValid_ = true;
+    }
 
     if (fill.a > 0.0f) {
         switch (shape) {
             case ShapeKind::Ring:
-                BuildOutline(segs, ringThickness, loopInner_);
-                Project(loopInner_, screenInner_, uvInner_, sprite != nullptr);
                 shapemesh::AddBand(out, sprite, fill, screen_, uv_, screenInner_, uvInner_);
                 break;
             case ShapeKind::Polygon:
@@ -149,16 +205,10 @@ void ShapeRenderer::Draw(const RenderView& /*view*/, DrawList& out) {
         }
     }
 
-    if (outlineWidth > 0.0f && outlineColor.a * alpha > 0.0f) {
-        plane2_.clear();
-        for (const Vector3& p : loop_) plane2_.push_back(ToPlane(p));
-        shapemesh::OffsetLoop(plane2_, outlineWidth, offset2_);
-        loopInner_.clear();
-        for (size_t i = 0; i < loop_.size(); ++i) loopInner_.push_back(loop_[i] + FromPlane(offset2_[i] - plane2_[i]));
-        Project(loopInner_, screenInner_, uvInner_, false);
+    if (outline) {
         Color oc = outlineColor;
         oc.a *= alpha;
-        shapemesh::AddBand(out, nullptr, oc, screenInner_, kNoUv, screen_, kNoUv);
+        shapemesh::AddBand(out, nullptr, oc, screenOutline_, kNoUv, screen_, kNoUv);
     }
 }
 

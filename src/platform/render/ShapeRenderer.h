@@ -53,16 +53,40 @@ private:
     void Project(const std::vector<Vector3>& local, std::vector<Vector2>& screen, std::vector<Vector2>& uv,
                  bool wantUv) const;
 
+    // What this frame's geometry depends on besides the colours; a frame
+    // whose key matches the last drawn one reuses its screen points.
+    struct GeometryKey {
+        Matrix4x4 toScreen;
+        ShapeKind shape = ShapeKind::Quad;
+        ShapePlane plane = ShapePlane::XZ;
+        Vector2 size;
+        int segments = 0;
+        float cornerRadius = 0.0f, ringThickness = 0.0f, outlineWidth = 0.0f;
+        uint64_t pointsVersion = 0;
+        bool outline = false, uv = false;
+    };
+    GeometryKey KeyFor(const Matrix4x4& toScreen, bool outline, bool uv) const;
+    // The matrix compared bit for bit: equal bits project to equal points.
+    bool Matches(const GeometryKey& k, const Matrix4x4& toScreen, bool outline, bool uv) const;
+    void BuildGeometry(int segs, bool outline, bool wantUv);
+
     std::vector<Vector3> points_;
+    uint64_t pointsVersion_ = 0;
     std::vector<uint32_t> triangles_;
     Vector2 polyMin_, polyMax_;  // polygon bounds in plane coordinates
     ShapePlane trianglesPlane_ = ShapePlane::XZ;
 
-    // This frame's projection and scratch, kept so a steady frame allocates nothing.
+    // This frame's projection and scratch, kept so a steady frame allocates
+    // nothing; the bounds and screen points of the last key, kept so a shape
+    // that did not move on screen is not projected again.
     Matrix4x4 toScreen_;
     float radiusPx_ = 0.0f;
+    GeometryKey boundsKey_, geometryKey_;
+    bool boundsValid_ = false, geometryValid_ = false;
+    RenderBounds bounds_;
+    int geometrySegments_ = 0;
     std::vector<Vector3> loop_, loopInner_;
-    std::vector<Vector2> plane2_, offset2_, screen_, uv_, screenInner_, uvInner_;
+    std::vector<Vector2> plane2_, offset2_, screen_, uv_, screenInner_, uvInner_, screenOutline_;
 };
 
 }  // namespace engine

@@ -470,3 +470,77 @@ TEST_F(WorldRenderTest, SteadyFramesDrawTheSameWithoutGrowingStorage) {
     EXPECT_EQ(RenderStats::Last().particlesDrawn, 20);
     EXPECT_EQ(RenderStats::Last().vertices, static_cast<int>(verts - kBackground));
 }
+
+// A shape keeps last frame's screen points while it and the camera stay put;
+// after any change, the frame must draw exactly what a shape made afresh with
+// the changed settings draws.
+TEST_F(WorldRenderTest, AShapeKeptFromTheFrameBeforeDrawsAnewAfterEveryChange) {
+    static Sprite grass;
+    grass.id = 3;
+    grass.width = grass.height = 32;
+    static Material textured;
+    textured.sprite = &grass;
+    using Change = void (*)(ShapeRenderer&, Camera&);
+    struct Case {
+        const char* name;
+        ShapeKind start;
+        Change change;
+    } cases[] = {
+        {"moved", ShapeKind::Quad, [](ShapeRenderer& s, Camera&) { s.transform().SetPosition({1, 0, 2}); }},
+        {"turned", ShapeKind::Quad, [](ShapeRenderer& s, Camera&) { s.transform().SetEulerAngles({0, 30, 0}); }},
+        {"scaled", ShapeKind::Circle, [](ShapeRenderer& s, Camera&) { s.transform().SetLocalScale({3, 3, 3}); }},
+        {"camera moved", ShapeKind::Ring, [](ShapeRenderer&, Camera& c) { c.transform().SetPosition({2, 50, 1}); }},
+        {"camera zoomed", ShapeKind::Circle, [](ShapeRenderer&, Camera& c) { c.orthographicSize = 4; }},
+        {"resized", ShapeKind::RoundedRect, [](ShapeRenderer& s, Camera&) { s.size = {3, 1}; }},
+        {"reshaped", ShapeKind::Quad, [](ShapeRenderer& s, Camera&) { s.shape = ShapeKind::Ring; }},
+        {"corner", ShapeKind::RoundedRect, [](ShapeRenderer& s, Camera&) { s.cornerRadius = 0.6f; }},
+        {"ring width", ShapeKind::Ring, [](ShapeRenderer& s, Camera&) { s.ringThickness = 0.4f; }},
+        {"segments", ShapeKind::Circle, [](ShapeRenderer& s, Camera&) { s.segments = 5; }},
+        {"outline on", ShapeKind::Polygon, [](ShapeRenderer& s, Camera&) { s.outlineWidth = 0.3f; }},
+        {"outline faded", ShapeKind::Quad, [](ShapeRenderer& s, Camera&) { s.outlineColor.a = 0; }},
+        {"plane", ShapeKind::RoundedRect, [](ShapeRenderer& s, Camera&) { s.plane = ShapePlane::XY; }},
+        {"points", ShapeKind::Polygon,
+         [](ShapeRenderer& s, Camera&) { s.SetPoints({{0, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 3}, {0, 0, 1}}); }},
+        {"textured", ShapeKind::Polygon, [](ShapeRenderer& s, Camera&) { s.SetMaterial(&textured); }},
+        {"recoloured", ShapeKind::Ring, [](ShapeRenderer& s, Camera&) { s.color = {1, 0, 0, 0.5f}; }},
+    };
+    const auto make = [this](ShapeKind kind) {
+        auto* s = Add<ShapeRenderer>("Shape");
+        s->shape = kind;
+        s->size = {2, 2};
+        if (kind == ShapeKind::Polygon) s->SetPoints({{0, 0, 0}, {3, 0, 0}, {3, 0, 2}, {1.5f, 0, 0.8f}, {0, 0, 2}});
+        if (kind == ShapeKind::Quad) s->outlineWidth = 0.2f;
+        return s;
+    };
+    for (const Case& c : cases) {
+        Engine::Get().Reset();
+        Camera* cam = TopDownCamera();
+        ShapeRenderer* kept = make(c.start);
+        RenderWorld();
+        RenderWorld();
+        const std::vector<DrawVertex> first = list.vertices;
+        c.change(*kept, *cam);
+        RenderWorld();
+        const std::vector<DrawVertex> got = list.vertices;
+        const std::vector<uint32_t> gotIndices = list.indices;
+
+        Engine::Get().Reset();
+        Camera* cam2 = TopDownCamera();
+        ShapeRenderer* fresh = make(c.start);
+        c.change(*fresh, *cam2);
+        RenderWorld();
+        ASSERT_EQ(got.size(), list.vertices.size()) << c.name;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].pos, list.vertices[i].pos) << c.name << " vertex " << i;
+            EXPECT_EQ(got[i].uv, list.vertices[i].uv) << c.name << " vertex " << i;
+            EXPECT_EQ(got[i].color, list.vertices[i].color) << c.name << " vertex " << i;
+        }
+        EXPECT_EQ(gotIndices, list.indices) << c.name;
+        // Each change shows on screen: a case that changed nothing proves nothing.
+        const auto sameVertex = [](const DrawVertex& a, const DrawVertex& b) {
+            return a.pos == b.pos && a.uv == b.uv && a.color == b.color;
+        };
+        EXPECT_FALSE(first.size() == got.size() && std::equal(first.begin(), first.end(), got.begin(), sameVertex))
+            << c.name;
+    }
+}
