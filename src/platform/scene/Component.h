@@ -16,6 +16,7 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class UiComponent;
 
 class Component : public Object {
 public:
@@ -55,6 +56,11 @@ public:
     // it and Component) declares; the scene does not call the empty defaults.
     enum : unsigned { kUpdatePass = 1, kLateUpdatePass = 2, kAllFramePasses = 3 };
     virtual unsigned FramePasses() const { return kAllFramePasses; }
+
+    // This component as a UI one, or null: a virtual call where the canvas
+    // walk asked a dynamic_cast of every component of every UI object each
+    // frame (one that fails compares type names).
+    virtual UiComponent* AsUiComponent() { return nullptr; }
 
     bool HasAwoken() const { return awoken_; }
     bool HasStarted() const { return started_; }

@@ -1,5 +1,6 @@
 // Base of the UI components. The kind tag lets the canvas walk sort an
-// object's components with one cast per component instead of one per type.
+// object's components with one virtual call per component instead of a cast
+// per type.
 #pragma once
 #include "platform/scene/Component.h"
 
@@ -10,6 +11,7 @@ enum class UiKind { RectTransform, Canvas, CanvasGroup, Graphic, Shadow, Button,
 class UiComponent : public Component {
 public:
     virtual UiKind uiKind() const = 0;
+    UiComponent* AsUiComponent() final { return this; }
 };
 
 }  // namespace engine

@@ -12,7 +12,7 @@ namespace engine::ui {
 
 void GatherParts(const GameObject& go, NodeParts& out) {
     for (auto& c : go.components()) {
-        auto* u = dynamic_cast<UiComponent*>(c.get());
+        UiComponent* u = c->AsUiComponent();
         if (!u || u->IsDestroyPending()) continue;
         switch (u->uiKind()) {
             case UiKind::RectTransform:
