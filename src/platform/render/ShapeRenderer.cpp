@@ -26,13 +26,13 @@ void ShapeRenderer::SetPoints(std::vector<Vector3> pts) {
     Retriangulate();
 }
 
-ShapeRenderer::GeometryKey ShapeRenderer::KeyFor(const Matrix4x4& toScreen, bool outline, bool uv) const {
+ShapeRenderer::GeometryKey ShapeRenderer::KeyFor(const Matrix4x4& toScreen, int segs, bool outline, bool uv) const {
     GeometryKey k;
     k.toScreen = toScreen;
     k.shape = shape;
     k.plane = plane;
     k.size = size;
-    k.segments = segments;
+    k.segments = segs;
     k.cornerRadius = cornerRadius;
     k.ringThickness = ringThickness;
     k.outlineWidth = outlineWidth;
@@ -42,9 +42,10 @@ ShapeRenderer::GeometryKey ShapeRenderer::KeyFor(const Matrix4x4& toScreen, bool
     return k;
 }
 
-bool ShapeRenderer::Matches(const GeometryKey& k, const Matrix4x4& toScreen, bool outline, bool uv) const {
+bool ShapeRenderer::Matches(const GeometryKey& k, const Matrix4x4& toScreen, int segs, bool outline,
+                            bool uv) const {
     return k.pointsVersion == pointsVersion_ && k.shape == shape && k.plane == plane && k.size == size &&
-           k.segments == segments && k.cornerRadius == cornerRadius && k.ringThickness == ringThickness &&
+           k.segments == segs && k.cornerRadius == cornerRadius && k.ringThickness == ringThickness &&
            k.outlineWidth == outlineWidth && k.outline == outline && k.uv == uv &&
            std::memcmp(&k.toScreen.m, &toScreen.m, sizeof(toScreen.m)) == 0;
 }
@@ -127,7 +128,7 @@ bool ShapeRenderer::PrepareDraw(const RenderView& view, RenderBounds& bounds) {
 
     toScreen_ = LocalToScreen(view);
     // The shape has not moved on screen nor changed: last frame's bounds hold.
-    if (boundsValid_ && Matches(boundsKey_, toScreen_, outline, false)) {
+    if (Matches(boundsKey_, toScreen_, 0, outline, false)) {
         bounds = bounds_;
         return true;
     }
@@ -151,8 +152,7 @@ bool ShapeRenderer::PrepareDraw(const RenderView& view, RenderBounds& bounds) {
                     ? std::min(cornerRadius, std::min(size.x, size.y) * 0.5f) * std::max(pxA, pxB)
                     : std::max(pxA * size.x, pxB * size.y) * 0.5f;
     bounds_ = bounds;
-    boundsKey_ = KeyFor(toScreen_, outline, false);
-    boundsValid_ = true;
+    boundsKey_ = KeyFor(toScreen_, 0, outline, false);
     return true;
 }
 
@@ -180,12 +180,9 @@ void ShapeRenderer::Draw(const RenderView& /*view*/, DrawList& out) {
     const Sprite* sprite = MaterialSprite();
     const Color fill = FinalColor();
     const bool outline = outlineWidth > 0.0f && outlineColor.a * alpha > 0.0f;
-    if (!geometryValid_ || !Matches(geometryKey_, toScreen_, outline, sprite != nullptr) ||
-        segs != geometrySegments_) {
+    if (!Matches(geometryKey_, toScreen_, segs, outline, sprite != nullptr)) {
         BuildGeometry(segs, outline, sprite != nullptr);
-        geometryKey_ = KeyFor(toScreen_, outline, sprite != nullptr);
-        geometrySegments_ = segs;
-        geometryValid_ = true;
+        geometryKey_ = KeyFor(toScreen_, segs, outline, sprite != nullptr);
     }
 
     if (fill.a > 0.0f) {

@@ -54,24 +54,25 @@ private:
                  bool wantUv) const;
 
     // What this frame's geometry depends on besides the colours; a frame
-    // whose key matches the last drawn one reuses its screen points.
+    // whose key matches the last one kept reuses its bounds or screen points.
+    // A key with points' version 0 holds nothing: the shape's count from 1.
     struct GeometryKey {
         Matrix4x4 toScreen;
         ShapeKind shape = ShapeKind::Quad;
         ShapePlane plane = ShapePlane::XZ;
         Vector2 size;
-        int segments = 0;
+        int segments = 0;  // the round edges' segments drawn (0 for the bounds)
         float cornerRadius = 0.0f, ringThickness = 0.0f, outlineWidth = 0.0f;
         uint64_t pointsVersion = 0;
         bool outline = false, uv = false;
     };
-    GeometryKey KeyFor(const Matrix4x4& toScreen, bool outline, bool uv) const;
+    GeometryKey KeyFor(const Matrix4x4& toScreen, int segs, bool outline, bool uv) const;
     // The matrix compared bit for bit: equal bits project to equal points.
-    bool Matches(const GeometryKey& k, const Matrix4x4& toScreen, bool outline, bool uv) const;
+    bool Matches(const GeometryKey& k, const Matrix4x4& toScreen, int segs, bool outline, bool uv) const;
     void BuildGeometry(int segs, bool outline, bool wantUv);
 
     std::vector<Vector3> points_;
-    uint64_t pointsVersion_ = 0;
+    uint64_t pointsVersion_ = 1;
     std::vector<uint32_t> triangles_;
     Vector2 polyMin_, polyMax_;  // polygon bounds in plane coordinates
     ShapePlane trianglesPlane_ = ShapePlane::XZ;
@@ -82,9 +83,7 @@ private:
     Matrix4x4 toScreen_;
     float radiusPx_ = 0.0f;
     GeometryKey boundsKey_, geometryKey_;
-    bool boundsValid_ = false, geometryValid_ = false;
     RenderBounds bounds_;
-    int geometrySegments_ = 0;
     std::vector<Vector3> loop_, loopInner_;
     std::vector<Vector2> plane2_, offset2_, screen_, uv_, screenInner_, uvInner_, screenOutline_;
 };

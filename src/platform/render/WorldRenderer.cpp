@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Prefetch.h"
 #include "platform/render/Camera.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/RenderStats.h"
@@ -47,16 +46,7 @@ void WorldRenderer::Gather(GameObject* go) {
 }
 
 void WorldRenderer::Collect(const RenderView& view, uint32_t mask) {
-    // The objects a few nodes ahead and their renderers, so that the misses
-    // of the scattered scenery overlap instead of waiting one by one.
-    constexpr size_t kAhead = 8;
-    const size_t count = nodes_.size();
-    for (size_t i = 0; i < count;) {
-        if (i + kAhead < count) {
-            const Node& ahead = nodes_[i + kAhead];
-            Prefetch(ahead.object, 128);
-            if (ahead.rendererCount > 0) Prefetch(renderers_[ahead.firstRenderer], 128);
-        }
+    for (size_t i = 0; i < nodes_.size();) {
         const Node& n = nodes_[i];
         const GameObject* go = n.object;
         // An inactive or dying object hides its whole subtree; a subtree

@@ -57,9 +57,9 @@ public:
     enum : unsigned { kUpdatePass = 1, kLateUpdatePass = 2, kAllFramePasses = 3 };
     virtual unsigned FramePasses() const { return kAllFramePasses; }
 
-    // This component as a UI one, or null: a virtual call where the canvas
-    // walk asked a dynamic_cast of every component of every UI object each
-    // frame (one that fails compares type names).
+    // This component as a UI one, or null. The canvas walk asks it of every
+    // component of every UI object each frame; a virtual call is cheaper
+    // than a dynamic_cast there (one that fails compares type names).
     virtual UiComponent* AsUiComponent() { return nullptr; }
 
     bool HasAwoken() const { return awoken_; }
