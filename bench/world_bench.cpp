@@ -557,6 +557,16 @@ int CountPlanesInAir() {
 // Each landing or crash sends the route's next plane, so the number in the
 // air holds. us_per_plane between the sizes of one run says whether the
 // cost grows faster than the planes.
+// One measured frame, kept out of line so that a profiler can count these
+// alone and not the warm-up before them:
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredFrame*' ...
+[[gnu::noinline]] void MeasuredFrame(GameHost& host) {
+    host.Frame(kDt);
+    engine::Input::BeginFrame();
+    // No tail call: the profiler must see the frame end here.
+    benchmark::ClobberMemory();
+}
+
 void RunManyPlanes(benchmark::State& state, int planes, bool crossing) {
     const auto world = BootWorld(state, crossing ? Layout::AllPairs : Layout::Chain);
     if (!world) return;
@@ -596,7 +606,7 @@ void RunManyPlanes(benchmark::State& state, int planes, bool crossing) {
     for (auto _ : state) {
         const size_t blastsBefore = pool.PooledCount(kBlast);
         const long before = bench::AllocCount();
-        frame();
+        MeasuredFrame(host);
         allocs += bench::AllocCount() - before;
         const size_t blastsAfter = pool.PooledCount(kBlast);
         if (blastsAfter > blastsBefore) crashes += static_cast<long>(blastsAfter - blastsBefore);
@@ -613,6 +623,7 @@ void RunManyPlanes(benchmark::State& state, int planes, bool crossing) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(std::max(frames, 1L));
     // The last frame's contact pass: pairs of colliders overlapping (planes
     // of one route included) and pairs tested.
+    state.counters["colliders"] = static_cast<double>(engine::Physics::LastContactStats().colliders);
     state.counters["overlapping_pairs"] = static_cast<double>(engine::Physics::LastContactStats().overlappingPairs);
     state.counters["candidate_tests"] = static_cast<double>(engine::Physics::LastContactStats().candidateTests);
 }

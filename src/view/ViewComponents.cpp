@@ -9,6 +9,7 @@
 #include "view/LookAtCamera.h"
 #include "view/RotateProxy.h"
 #include "view/SkullProxy.h"
+#include "view/WorldViewMgr.h"
 
 void RegisterViewComponents() {
     static bool done = false;
@@ -23,4 +24,5 @@ void RegisterViewComponents() {
     r.Register<LookAtCamera>();
     r.Register<AnimText>();
     r.Register<FollowProxy>();
+    WorldViewMgr::InstallFrameEndRefresh();
 }

@@ -6,6 +6,7 @@
 #include "core/ObjectPool.h"
 #include "core/ScenarioHooks.h"
 #include "core/Send.h"
+#include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Animator.h"
 #include "platform/tween/Tween.h"
@@ -43,7 +44,7 @@ WorldViewMgr::~WorldViewMgr() {
 }
 
 #define WVM_HANDLERS(X)                                   \
-    X(SendType::GoldChange, &WorldViewMgr::OnRefresh)     \
+    X(SendType::GoldChange, &WorldViewMgr::OnGoldChange)  \
     X(SendType::GradeChange, &WorldViewMgr::OnRefresh)    \
     X(SendType::AirportUnlock, &WorldViewMgr::OnRefresh)  \
     X(SendType::AirportUpgrade, &WorldViewMgr::OnRefresh) \
@@ -106,6 +107,7 @@ void WorldViewMgr::Init() {
         return out;
     };
 
+    InstallFrameEndRefresh();
     int slot = 0;
 #define WVM_REGISTER(type, method) Send::RegisterMsg(type, BroadcastCallBack::Of(this, method, ++slot));
     WVM_HANDLERS(WVM_REGISTER)
@@ -152,8 +154,33 @@ AirportView* WorldViewMgr::GetAirportView(int airportIndex) const {
     return nullptr;
 }
 
-void WorldViewMgr::OnRefresh(MsgArgs) {
+void WorldViewMgr::InstallFrameEndRefresh() {
+    static const bool installed = [] {
+        // Before the store's commit (100), so a frame's panels and its save agree.
+        engine::Engine::Get().AddSystem(engine::FramePhase::EndOfFrame, 90, [] {
+            if (WorldViewMgr::HasInstance() && WorldViewMgr::Instance().m_refreshDue)
+                WorldViewMgr::Instance().RefreshAll();
+        });
+        return true;
+    }();
+    (void)installed;
+}
+
+void WorldViewMgr::OnRefresh(MsgArgs) { RefreshAll(); }
+
+void WorldViewMgr::RefreshAll() {
+    m_refreshDue = false;
     for (const auto& [index, area] : m_areas) area->RefreshUI();
+}
+
+void WorldViewMgr::OnGoldChange(MsgArgs) {
+    // Every landing pays: a frame with many landings redraws the panels once,
+    // at its end, before anything is drawn. A change between frames (a test,
+    // a script) shows at once.
+    if (engine::Engine::Get().InStep())
+        m_refreshDue = true;
+    else
+        RefreshAll();
 }
 
 void WorldViewMgr::OnEnableAirportUI(MsgArgs args) {

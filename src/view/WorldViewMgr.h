@@ -1,5 +1,6 @@
 // Binds the world model to the scene: one view per area and per airport,
-// refreshed on cash, level and airport changes, plus the tutorial hand.
+// refreshed on level and airport changes at once and on cash changes at the
+// end of the frame they happen in, plus the tutorial hand.
 // Answers which airport a scene object is and where an airport stands.
 #pragma once
 #include <map>
@@ -18,6 +19,10 @@ public:
 
     // After the world manager has built its areas.
     void Init();
+    // The frame-end system that brings the panels up to a frame's cash
+    // changes: one for the process, as the engine's own systems are (the
+    // views come and go with each game run); safe to call repeatedly.
+    static void InstallFrameEndRefresh();
     void Clear();
 
     AirportInfo* GetAirportByGO(const engine::GameObject* go) const;
@@ -36,6 +41,8 @@ public:
 
 private:
     void OnRefresh(MsgArgs args);
+    void OnGoldChange(MsgArgs args);
+    void RefreshAll();
     void OnSetGuide(MsgArgs args);
     void OnEnableAirportUI(MsgArgs args);
     void GuideLoop();
@@ -43,4 +50,6 @@ private:
 
     std::map<int, std::unique_ptr<AreaView>> m_areas;
     bool m_registered = false;
+    // Cash changed during this frame; the panels follow at its end.
+    bool m_refreshDue = false;
 };

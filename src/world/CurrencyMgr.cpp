@@ -1,6 +1,7 @@
 #include "world/CurrencyMgr.h"
 
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <string_view>
 
@@ -20,9 +21,15 @@ double Kept(double value, double old) { return std::isnan(value) ? old : SavedRa
 
 // The amount's whole-number text, written into `out`. Never "inf" or "nan":
 // the saved text must read back as a number.
+// A whole amount that fits a 64-bit integer is written as that integer: the
+// same digits, without the exact decimal expansion a double's "{:.0f}" works
+// out (every landing saves the cash).
 void WriteWhole(fmt::memory_buffer& out, double value) {
     const double r = std::isnan(value) ? 0.0 : std::round(SavedRange::Finite(value));
-    fmt::format_to(std::back_inserter(out), "{:.0f}", r == 0.0 ? 0.0 : r);
+    if (std::fabs(r) < 9.0e18)
+        fmt::format_to(std::back_inserter(out), "{}", static_cast<int64_t>(r));
+    else
+        fmt::format_to(std::back_inserter(out), "{:.0f}", r);
 }
 
 // Saves the amount's text from a buffer on the stack (even the largest

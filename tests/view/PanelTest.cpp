@@ -2,6 +2,9 @@
 // state, the affordability colours, and what their buttons do.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "../world/WorldFixture.h"
 #include "PhoneCamera.h"
 #include "core/ToolMgr.h"
@@ -84,6 +87,28 @@ TEST_F(PanelTest, AnAirportForSaleIsBoughtOnlyWithItsPrice) {
     EXPECT_EQ(p.txtLevel->text, "Lv.1");
     EXPECT_EQ(p.txtGain->text, ToolMgr::Instance().ACNum(Airport(2).GetGain(), false, 3));
     EXPECT_EQ(p.txtCost->text, ToolMgr::Instance().ACNum(Airport(2).GetUpgradeCost(), false, 3));
+}
+
+// Cash that changes during a frame (every landing pays) reaches the panels
+// by the frame's end, as the last amount of the frame says.
+TEST_F(PanelTest, CashChangedDuringAFrameShowsOnThePanelsByItsEnd) {
+    AirportUI& p = Panel(2);
+    const double cost = Airport(2).GetUnlockCost();
+    Cash(cost - 1);
+    ASSERT_FALSE(LooksEnabled(p.imgUnlock, p.shaUnlock));
+    std::vector<double> amounts;
+    auto& engine = engine::Engine::Get();
+    const auto id = engine.AddSystem(engine::FramePhase::AfterUpdate, 25, [&amounts] {
+        for (const double v : amounts) Cash(v);
+        amounts.clear();
+    });
+    for (const auto& [during, affordable] : std::vector<std::pair<std::vector<double>, bool>>{
+             {{cost - 1, cost}, true}, {{cost + 5, cost - 1}, false}, {{cost - 2, cost - 1, cost}, true}}) {
+        amounts = during;
+        engine.Step(1.0f / 60.0f);
+        EXPECT_EQ(LooksEnabled(p.imgUnlock, p.shaUnlock), affordable) << during.back();
+    }
+    engine.RemoveSystem(id);
 }
 
 TEST_F(PanelTest, TheTopLevelOffersTheResetUntilTheLastStageThenShowsMax) {

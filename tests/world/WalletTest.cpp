@@ -1,4 +1,5 @@
 // Wallet, player level and score: saved forms, clamping and the messages in order.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -194,6 +195,12 @@ TEST_F(WalletTest, CashPastTheLargestAmountStaysThereAndReadsBack) {
     EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold(), kMax);
     EXPECT_EQ(CurrencyMgr::FormatWhole(std::numeric_limits<double>::infinity()), CurrencyMgr::FormatWhole(kMax));
     EXPECT_EQ(CurrencyMgr::FormatWhole(std::numeric_limits<double>::quiet_NaN()), "0");
+    // Amounts each side of the largest that fits a 64-bit integer read the
+    // same as the double's own whole-number text.
+    for (const double v : {0.4, -0.0, 1.5, 2.5, 1499.5, 123456789.0, 9007199254740993.0, 8.99999999999e18, 9.0e18,
+                           9.3e18, 1.8e19, 1e30, -3.5, -8.99999999999e18, -9.5e18})
+        EXPECT_EQ(CurrencyMgr::FormatWhole(v), fmt::format("{:.0f}", std::round(v) == 0.0 ? 0.0 : std::round(v)))
+            << v;
     engine::Log::ClearCapture();
     Restart();
     EXPECT_DOUBLE_EQ(CurrencyMgr::Instance().Gold(), kMax);

@@ -40,6 +40,7 @@ void Engine::RunPhase(FramePhase p) {
 }
 
 void Engine::Step(float unscaledDt) {
+    inStep_ = true;
     Time::Advance(unscaledDt);
     scene_->RunStart();
     scene_->RunUpdate();
@@ -48,6 +49,7 @@ void Engine::Step(float unscaledDt) {
     RunPhase(FramePhase::AfterLateUpdate);
     scene_->FlushDestroyed();
     RunPhase(FramePhase::EndOfFrame);
+    inStep_ = false;
 }
 
 void Engine::Render(DrawList& out) {

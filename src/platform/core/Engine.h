@@ -32,6 +32,9 @@ public:
 
     void Step(float unscaledDt);
     void Render(DrawList& out);
+    // Whether a Step is running: work asked for during a frame can wait for
+    // its end, work asked for between frames (a test, a script) cannot.
+    bool InStep() const { return inStep_; }
 
     // Systems run every frame in their phase, lower order first. Registration
     // happens once per module; Reset() does not remove them. A system that
@@ -66,6 +69,7 @@ private:
     };
     void RunPhase(FramePhase p);
     std::unique_ptr<Scene> scene_;
+    bool inStep_ = false;
     std::vector<System> systems_;
     SystemId nextSystemId_ = 1;
     std::vector<Pass> passes_;
