@@ -121,7 +121,10 @@ Tweener TweenManager::Create(std::unique_ptr<TweenDriver> driver, float duration
         slot = static_cast<uint32_t>(records_.size());
         records_.emplace_back();
         aliveBySlot_.push_back(0);
-        free_.reserve(records_.size());
+        // Room for every slot to come back without allocating in a frame,
+        // grown by doubling (reserving one more each time reallocated the
+        // list for every new tween).
+        if (free_.capacity() < records_.size()) free_.reserve(std::max(records_.size(), 2 * free_.capacity()));
     }
     TweenRecord& r = records_[slot];
     r = TweenRecord{};
