@@ -15,11 +15,11 @@
 // included: a record is never reused or freed during the pass that ended it.
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "platform/core/ChunkedList.h"
 #include "platform/tween/Tweener.h"
 #include "platform/tween/TweenDriver.h"
 
@@ -120,7 +120,7 @@ private:
     size_t targetCount_ = 0;  // entries with a target
     std::vector<uint32_t> killScratch_;
 
-    std::deque<TweenRecord> records_;    // stable addresses: callbacks may add tweens mid-pass
+    ChunkedList<TweenRecord> records_;   // stable addresses: callbacks may add tweens mid-pass
     // Whether each slot's record is alive, side by side: the end-of-pass
     // compaction reads these and opens only the records that ended.
     std::vector<uint8_t> aliveBySlot_;
