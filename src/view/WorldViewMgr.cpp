@@ -156,7 +156,8 @@ AirportView* WorldViewMgr::GetAirportView(int airportIndex) const {
 
 void WorldViewMgr::InstallFrameEndRefresh() {
     static const bool installed = [] {
-        // Before the store's commit (100), so a frame's panels and its save agree.
+        // At the frame's end, once nothing more of it can pay (the store's
+        // commit, at 100, pays nothing), and before it is drawn.
         engine::Engine::Get().AddSystem(engine::FramePhase::EndOfFrame, 90, [] {
             if (WorldViewMgr::HasInstance() && WorldViewMgr::Instance().m_refreshDue)
                 WorldViewMgr::Instance().RefreshAll();

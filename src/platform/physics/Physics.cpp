@@ -68,6 +68,47 @@ struct FoundPair {
     uint32_t first, second;  // proxies of ids.a and ids.b
 };
 
+// The pairs overlapping in one frame, as a set: open addressing with linear
+// probes, at most half full; {0, 0} marks a free slot (ids start at 1). The
+// table is sized for the frame and emptied in one sweep, and keeps its
+// storage, so a steady frame allocates nothing.
+class PairSet {
+public:
+    void Reset(size_t expected) {
+        size_t size = 64;
+        while (size < 2 * expected) size *= 2;
+        if (slots_.size() < size) {
+            slots_.assign(size, IdPair{0, 0});
+        } else {
+            std::fill(slots_.begin(), slots_.end(), IdPair{0, 0});
+        }
+        shift_ = 64;
+        for (size_t n = slots_.size(); n > 1; n >>= 1) --shift_;
+        count_ = 0;
+    }
+    // False when the pair was there already.
+    bool Insert(const IdPair& p) {
+        IdPair& slot = Find(p);
+        if (slot.a != 0) return false;
+        slot = p;
+        ++count_;
+        return true;
+    }
+    bool Contains(const IdPair& p) const { return count_ > 0 && Find(p).a != 0; }
+    void Clear() { Reset(0); }
+
+private:
+    IdPair& Find(const IdPair& p) const {
+        const size_t mask = slots_.size() - 1;
+        size_t i = static_cast<size_t>(((p.a * 0x9E3779B97F4A7C15ull) ^ (p.b * 0xC2B2AE3D27D4EB4Full)) >> shift_);
+        while (slots_[i].a != 0 && slots_[i] != p) i = (i + 1) & mask;
+        return const_cast<IdPair&>(slots_[i]);
+    }
+    std::vector<IdPair> slots_;
+    int shift_ = 58;
+    size_t count_ = 0;
+};
+
 struct Contact {
     Ref<GameObject> first, second;
 };
@@ -96,7 +137,8 @@ struct World {
     std::vector<CellMate> mates;
     std::vector<uint32_t> large;
     std::vector<FoundPair> found;
-    std::vector<IdPair> previous, next;
+    PairSet previous, next;
+    std::vector<uint32_t> fresh;  // indices into `found` of pairs not in `previous`
     std::vector<Contact> contacts;
 
     // The engine's scene may still unregister colliders while statics are torn down.
@@ -198,7 +240,7 @@ void Physics::Clear() {
     if (!w) return;
     for (const Registered& r : w->colliders) r.collider->registryIndex_ = -1;
     w->colliders.clear();
-    w->previous.clear();
+    w->previous.Clear();
     w->proxies.clear();
     w->found.clear();
     if (!w->inPass) w->contacts.clear();  // being delivered; the dead objects are skipped
@@ -344,18 +386,21 @@ void FindPairs(World& w) {
             if (j != l && (!w.proxies[j].large || j > l)) TestPair(w, l, j, nullptr);
 }
 
-// New pairs are those found now and not in the previous frame's sorted list.
+// New pairs are those found now and not in the previous frame's set; they
+// are delivered in the order of their ids, whatever order the grid found
+// them in.
 void DiffPairs(World& w) {
-    std::sort(w.found.begin(), w.found.end(), [](const FoundPair& a, const FoundPair& b) { return a.ids < b.ids; });
-    w.next.clear();
+    w.next.Reset(w.found.size());
+    w.fresh.clear();
     w.contacts.clear();
-    size_t p = 0;
-    for (const FoundPair& f : w.found) {
-        while (p < w.previous.size() && w.previous[p] < f.ids) ++p;
-        if (p == w.previous.size() || w.previous[p] != f.ids)
-            w.contacts.push_back({w.proxies[f.first].object, w.proxies[f.second].object});
-        w.next.push_back(f.ids);
+    for (uint32_t i = 0; i < w.found.size(); ++i) {
+        const IdPair& ids = w.found[i].ids;
+        if (w.next.Insert(ids) && !w.previous.Contains(ids)) w.fresh.push_back(i);
     }
+    std::sort(w.fresh.begin(), w.fresh.end(),
+              [&w](uint32_t a, uint32_t b) { return w.found[a].ids < w.found[b].ids; });
+    for (const uint32_t i : w.fresh)
+        w.contacts.push_back({w.proxies[w.found[i].first].object, w.proxies[w.found[i].second].object});
     std::swap(w.previous, w.next);
 }
 

@@ -246,6 +246,27 @@ TEST_F(TriggerContactTest, ColliderThatComesBackReportsAnew) {
     }
 }
 
+// The contacts that start in one frame are delivered in the order their
+// colliders joined the world, by the pair's earlier one and then its later
+// one (a collider switched back on joins anew), not in the order the search
+// happens to meet them; the earlier one hears first.
+TEST_F(TriggerContactTest, ContactsStartingTogetherArriveInTheOrderTheirCollidersJoined) {
+    GameObject* a = Ball("a", {0, 0, 0});
+    GameObject* b = Ball("b", {0, 0, 50});
+    Ball("c", {100, 0, 0});
+    GameObject* d = Ball("d", {100, 0, 50});
+    Ball("e", {200, 0, 0});
+    GameObject* f = Ball("f", {200, 0, 50});
+    EXPECT_EQ(StepLog(), Log{});
+    // a rejoins last, after f, and the world's own list now starts with f.
+    a->GetComponent<Collider>()->SetEnabled(false);
+    a->GetComponent<Collider>()->SetEnabled(true);
+    b->transform().SetPosition({1.5f, 0, 0});
+    d->transform().SetPosition({101.5f, 0, 0});
+    f->transform().SetPosition({201.5f, 0, 0});
+    EXPECT_EQ(StepLog(), (Log{"b<a", "a<b", "c<d", "d<c", "e<f", "f<e"}));
+}
+
 TEST_F(TriggerContactTest, ResetLeavesTheWorldEmpty) {
     Ball("a", {0, 0, 0});
     Ball("b", {1, 0, 0});
