@@ -88,21 +88,22 @@ public:
     }
     // False when the pair was there already.
     bool Insert(const IdPair& p) {
-        IdPair& slot = Find(p);
+        IdPair& slot = slots_[SlotOf(p)];
         if (slot.a != 0) return false;
         slot = p;
         ++count_;
         return true;
     }
-    bool Contains(const IdPair& p) const { return count_ > 0 && Find(p).a != 0; }
+    bool Contains(const IdPair& p) const { return count_ > 0 && slots_[SlotOf(p)].a != 0; }
     void Clear() { Reset(0); }
 
 private:
-    IdPair& Find(const IdPair& p) const {
+    // The pair's slot, or the free slot where it would go.
+    size_t SlotOf(const IdPair& p) const {
         const size_t mask = slots_.size() - 1;
         size_t i = static_cast<size_t>(((p.a * 0x9E3779B97F4A7C15ull) ^ (p.b * 0xC2B2AE3D27D4EB4Full)) >> shift_);
         while (slots_[i].a != 0 && slots_[i] != p) i = (i + 1) & mask;
-        return const_cast<IdPair&>(slots_[i]);
+        return i;
     }
     std::vector<IdPair> slots_;
     int shift_ = 58;
