@@ -51,9 +51,16 @@ float Canvas::ScaleFactor() const {
 }
 
 bool Canvas::isRootCanvas() const {
-    for (const GameObject* g = gameObject()->parentObject(); g; g = g->parentObject())
-        if (g->GetComponent<Canvas>()) return false;
-    return true;
+    // Asked of every canvas twice a frame; the answer changes only with the
+    // hierarchy (a parent, or a canvas added or taken off above).
+    RootAnswer& a = rootAnswer_;
+    if (a.version != GameObject::HierarchyVersion()) {
+        a.root = true;
+        for (const GameObject* g = gameObject()->parentObject(); g && a.root; g = g->parentObject())
+            if (g->GetComponent<Canvas>()) a.root = false;
+        a.version = GameObject::HierarchyVersion();
+    }
+    return a.root;
 }
 
 bool Canvas::IsVisibleNow() const {

@@ -24,6 +24,7 @@
 // Only root canvases (no Canvas above them) sort; a nested Canvas is drawn
 // with its root like any other element.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "platform/math/Vector2.h"
@@ -62,6 +63,21 @@ public:
     void LoadFields(const nlohmann::json& j) override;
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    // Whether it is a root, as of a hierarchy version; a copy (a cloned
+    // tree) starts without an answer.
+    struct RootAnswer {
+        std::uint64_t version = 0;
+        bool root = false;
+        RootAnswer() = default;
+        RootAnswer(const RootAnswer&) {}
+        RootAnswer& operator=(const RootAnswer&) {
+            version = 0;
+            return *this;
+        }
+    };
+    mutable RootAnswer rootAnswer_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "platform/ui/UiMesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/math/Mathf.h"
@@ -26,6 +27,32 @@ Vector2 RayExit(const std::vector<Vector2>& poly, Vector2 c, Vector2 dir) {
     }
     return c + dir * std::max(best, 0.0f);
 }
+
+// The unit vector of step k of a rounded corner (0: bottom-left, then
+// counter-clockwise), with `segments` steps per quarter turn.
+Vector2 ArcDir(int segments, int corner, int k) {
+    const float step = Mathf::PI * 0.5f / static_cast<float>(segments);
+    const float start = Mathf::PI + Mathf::PI * 0.5f * static_cast<float>(corner);  // 180, 270, 360, 450 degrees
+    const float a = start + step * static_cast<float>(k);
+    return {std::cos(a), std::sin(a)};
+}
+
+// Every rounded image is outlined every frame: the corners' directions for
+// the step counts the renderer uses (CornerSegments: up to 12) are worked
+// out once, the very values ArcDir gives.
+constexpr int kTabledSegments = 12;
+using ArcTable = std::array<Vector2, 4 * (kTabledSegments + 1)>;
+
+const ArcTable& TableFor(int segments) {
+    static const auto tables = [] {
+        std::array<ArcTable, kTabledSegments + 1> t{};
+        for (int s = 1; s <= kTabledSegments; ++s)
+            for (int corner = 0, i = 0; corner < 4; ++corner)
+                for (int k = 0; k <= s; ++k) t[static_cast<size_t>(s)][static_cast<size_t>(i++)] = ArcDir(s, corner, k);
+        return t;
+    }();
+    return tables[static_cast<size_t>(segments)];
+}
 }  // namespace
 
 int CornerSegments(float radiusPixels) {
@@ -47,14 +74,12 @@ void BuildOutline(const Rect& r, float radius, int segments, std::vector<Vector2
                                 {r.xMax() - radius, r.y + radius},
                                 {r.xMax() - radius, r.yMax() - radius},
                                 {r.x + radius, r.yMax() - radius}};
-    const float step = Mathf::PI * 0.5f / static_cast<float>(segments);
-    for (int corner = 0; corner < 4; ++corner) {
-        const float start = Mathf::PI + Mathf::PI * 0.5f * static_cast<float>(corner);  // 180, 270, 360, 450 degrees
-        for (int k = 0; k <= segments; ++k) {
-            const float a = start + step * static_cast<float>(k);
-            out.push_back(centres[corner] + Vector2{std::cos(a), std::sin(a)} * radius);
+    const ArcTable* table = segments <= kTabledSegments ? &TableFor(segments) : nullptr;
+    for (int corner = 0, i = 0; corner < 4; ++corner)
+        for (int k = 0; k <= segments; ++k, ++i) {
+            const Vector2 dir = table ? (*table)[static_cast<size_t>(i)] : ArcDir(segments, corner, k);
+            out.push_back(centres[corner] + dir * radius);
         }
-    }
 }
 
 void ClipHalfPlane(const std::vector<Vector2>& in, Vector2 n, float d, std::vector<Vector2>& out) {
