@@ -74,6 +74,20 @@ public:
         indices.push_back(i);
         commands.back().indexCount++;
     }
+    // Room for n more vertices or indices of the current triangles, to be
+    // written through the pointer (every one of them) before anything else is
+    // added: a mesh of known size goes in without a check per element.
+    DrawVertex* AppendVertices(size_t n) {
+        const size_t at = vertices.size();
+        vertices.resize(at + n);
+        return vertices.data() + at;
+    }
+    uint32_t* AppendIndices(size_t n) {
+        const size_t at = indices.size();
+        indices.resize(at + n);
+        commands.back().indexCount += static_cast<uint32_t>(n);
+        return indices.data() + at;
+    }
 
     // Axis-aligned or rotated quad given by its four corners (counter-clockwise from bottom-left).
     void AddQuad(Vector2 p0, Vector2 p1, Vector2 p2, Vector2 p3, const Color& c, const Sprite* sprite = nullptr,

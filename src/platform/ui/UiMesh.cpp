@@ -134,12 +134,15 @@ void EmitFan(DrawList& dl, const std::vector<Vector2>& poly, const Affine2D& toS
     const uint32_t base = dl.BeginTriangles(sprite);
     const float iw = uvRect.width != 0.0f ? 1.0f / uvRect.width : 0.0f;
     const float ih = uvRect.height != 0.0f ? 1.0f / uvRect.height : 0.0f;
+    DrawVertex* v = dl.AppendVertices(poly.size());
     for (const Vector2& p : poly)
-        dl.AddVertex(toScreen.Apply(p), color, {(p.x - uvRect.x) * iw, 1.0f - (p.y - uvRect.y) * ih});
-    for (uint32_t i = 1; i + 1 < poly.size(); ++i) {
-        dl.AddIndex(base);
-        dl.AddIndex(base + i);
-        dl.AddIndex(base + i + 1);
+        *v++ = {toScreen.Apply(p), color, {(p.x - uvRect.x) * iw, 1.0f - (p.y - uvRect.y) * ih}};
+    const auto count = static_cast<uint32_t>(poly.size());
+    uint32_t* idx = dl.AppendIndices(3 * static_cast<size_t>(count - 2));
+    for (uint32_t i = 1; i + 1 < count; ++i) {
+        *idx++ = base;
+        *idx++ = base + i;
+        *idx++ = base + i + 1;
     }
 }
 
@@ -148,18 +151,20 @@ void EmitRing(DrawList& dl, const std::vector<Vector2>& outer, const std::vector
     const size_t n = outer.size();
     if (n < 3 || inner.size() != n) return;
     const uint32_t base = dl.BeginTriangles(nullptr);
-    for (const Vector2& p : outer) dl.AddVertex(toScreen.Apply(p), color);
-    for (const Vector2& p : inner) dl.AddVertex(toScreen.Apply(p), color);
+    DrawVertex* v = dl.AppendVertices(2 * n);
+    for (const Vector2& p : outer) *v++ = {toScreen.Apply(p), color, {}};
+    for (const Vector2& p : inner) *v++ = {toScreen.Apply(p), color, {}};
     const auto count = static_cast<uint32_t>(n);
+    uint32_t* idx = dl.AppendIndices(6 * n);
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t j = (i + 1) % count;
         const uint32_t o0 = base + i, o1 = base + j, i0 = base + count + i, i1 = base + count + j;
-        dl.AddIndex(o0);
-        dl.AddIndex(o1);
-        dl.AddIndex(i1);
-        dl.AddIndex(o0);
-        dl.AddIndex(i1);
-        dl.AddIndex(i0);
+        *idx++ = o0;
+        *idx++ = o1;
+        *idx++ = i1;
+        *idx++ = o0;
+        *idx++ = i1;
+        *idx++ = i0;
     }
 }
 
