@@ -1,10 +1,13 @@
 #include "platform/render/ShapeRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/compat/BitCast.h"
 
 #include "platform/json/JsonFields.h"
 #include "platform/log/Log.h"
@@ -27,27 +30,17 @@ void ShapeRenderer::SetPoints(std::vector<Vector3> pts) {
 }
 
 ShapeRenderer::GeometryKey ShapeRenderer::KeyFor(const Matrix4x4& toScreen, int segs, bool outline, bool uv) const {
-    GeometryKey k;
-    k.toScreen = toScreen;
-    k.shape = shape;
-    k.plane = plane;
-    k.size = size;
-    k.segments = segs;
-    k.cornerRadius = cornerRadius;
-    k.ringThickness = ringThickness;
-    k.outlineWidth = outlineWidth;
-    k.pointsVersion = pointsVersion_;
-    k.outline = outline;
-    k.uv = uv;
-    return k;
-}
-
-bool ShapeRenderer::Matches(const GeometryKey& k, const Matrix4x4& toScreen, int segs, bool outline,
-                            bool uv) const {
-    return k.pointsVersion == pointsVersion_ && k.shape == shape && k.plane == plane && k.size == size &&
-           k.segments == segs && k.cornerRadius == cornerRadius && k.ringThickness == ringThickness &&
-           k.outlineWidth == outlineWidth && k.outline == outline && k.uv == uv &&
-           std::memcmp(&k.toScreen.m, &toScreen.m, sizeof(toScreen.m)) == 0;
+    return {.toScreenBits = std::bit_cast<std::array<std::uint32_t, 16>>(toScreen.m),
+            .shape = shape,
+            .plane = plane,
+            .size = size,
+            .segments = segs,
+            .cornerRadius = cornerRadius,
+            .ringThickness = ringThickness,
+            .outlineWidth = outlineWidth,
+            .pointsVersion = pointsVersion_,
+            .outline = outline,
+            .uv = uv};
 }
 
 void ShapeRenderer::Retriangulate() {
@@ -128,7 +121,8 @@ bool ShapeRenderer::PrepareDraw(const RenderView& view, RenderBounds& bounds) {
 
     toScreen_ = LocalToScreen(view);
     // The shape has not moved on screen nor changed: last frame's bounds hold.
-    if (Matches(boundsKey_, toScreen_, 0, outline, false)) {
+    const GeometryKey key = KeyFor(toScreen_, 0, outline, false);
+    if (key == boundsKey_) {
         bounds = bounds_;
         return true;
     }
@@ -152,7 +146,7 @@ bool ShapeRenderer::PrepareDraw(const RenderView& view, RenderBounds& bounds) {
                     ? std::min(cornerRadius, std::min(size.x, size.y) * 0.5f) * std::max(pxA, pxB)
                     : std::max(pxA * size.x, pxB * size.y) * 0.5f;
     bounds_ = bounds;
-    boundsKey_ = KeyFor(toScreen_, 0, outline, false);
+    boundsKey_ = key;
     return true;
 }
 
@@ -180,9 +174,10 @@ void ShapeRenderer::Draw(const RenderView& /*view*/, DrawList& out) {
     const Sprite* sprite = MaterialSprite();
     const Color fill = FinalColor();
     const bool outline = outlineWidth > 0.0f && outlineColor.a * alpha > 0.0f;
-    if (!Matches(geometryKey_, toScreen_, segs, outline, sprite != nullptr)) {
+    const GeometryKey key = KeyFor(toScreen_, segs, outline, sprite != nullptr);
+    if (key != geometryKey_) {
         BuildGeometry(segs, outline, sprite != nullptr);
-        geometryKey_ = KeyFor(toScreen_, segs, outline, sprite != nullptr);
+        geometryKey_ = key;
     }
 
     if (fill.a > 0.0f) {

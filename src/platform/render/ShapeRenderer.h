@@ -5,6 +5,7 @@
 // them face on; `plane` XY makes them face along local z (billboards that copy
 // the camera's rotation). Sizes are world units before the object's scale.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -54,10 +55,12 @@ private:
                  bool wantUv) const;
 
     // What this frame's geometry depends on besides the colours; a frame
-    // whose key matches the last one kept reuses its bounds or screen points.
-    // A key with points' version 0 holds nothing: the shape's count from 1.
+    // whose key equals the last one kept reuses its bounds or screen points.
+    // The matrix is held as its bits, so equal keys project to equal points
+    // (and a NaN never matches). A key with points' version 0 holds nothing:
+    // the shape's count from 1.
     struct GeometryKey {
-        Matrix4x4 toScreen;
+        std::array<std::uint32_t, 16> toScreenBits{};
         ShapeKind shape = ShapeKind::Quad;
         ShapePlane plane = ShapePlane::XZ;
         Vector2 size;
@@ -65,10 +68,9 @@ private:
         float cornerRadius = 0.0f, ringThickness = 0.0f, outlineWidth = 0.0f;
         uint64_t pointsVersion = 0;
         bool outline = false, uv = false;
+        bool operator==(const GeometryKey&) const = default;
     };
     GeometryKey KeyFor(const Matrix4x4& toScreen, int segs, bool outline, bool uv) const;
-    // The matrix compared bit for bit: equal bits project to equal points.
-    bool Matches(const GeometryKey& k, const Matrix4x4& toScreen, int segs, bool outline, bool uv) const;
     void BuildGeometry(int segs, bool outline, bool wantUv);
 
     std::vector<Vector3> points_;

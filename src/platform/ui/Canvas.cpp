@@ -53,14 +53,13 @@ float Canvas::ScaleFactor() const {
 bool Canvas::isRootCanvas() const {
     // Asked of every canvas twice a frame; the answer changes only with the
     // hierarchy (a parent, or a canvas added or taken off above).
-    RootAnswer& a = rootAnswer_;
-    if (a.version != GameObject::HierarchyVersion()) {
-        a.root = true;
-        for (const GameObject* g = gameObject()->parentObject(); g && a.root; g = g->parentObject())
-            if (g->GetComponent<Canvas>()) a.root = false;
-        a.version = GameObject::HierarchyVersion();
+    if (rootVersion_ != GameObject::HierarchyVersion()) {
+        root_ = true;
+        for (const GameObject* g = gameObject()->parentObject(); g && root_; g = g->parentObject())
+            if (g->GetComponent<Canvas>()) root_ = false;
+        rootVersion_ = GameObject::HierarchyVersion();
     }
-    return a.root;
+    return root_;
 }
 
 bool Canvas::IsVisibleNow() const {

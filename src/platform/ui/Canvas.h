@@ -65,19 +65,10 @@ public:
     void OnDisable() override;
 
 private:
-    // Whether it is a root, as of a hierarchy version; a copy (a cloned
-    // tree) starts without an answer.
-    struct RootAnswer {
-        std::uint64_t version = 0;
-        bool root = false;
-        RootAnswer() = default;
-        RootAnswer(const RootAnswer&) {}
-        RootAnswer& operator=(const RootAnswer&) {
-            version = 0;
-            return *this;
-        }
-    };
-    mutable RootAnswer rootAnswer_;
+    // Whether it is a root, as of a hierarchy version (a copied canvas is
+    // attached with a new version before it is asked, as any tree is).
+    mutable std::uint64_t rootVersion_ = 0;
+    mutable bool root_ = false;
 };
 
 }  // namespace engine

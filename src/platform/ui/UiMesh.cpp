@@ -38,9 +38,9 @@ Vector2 ArcDir(int segments, int corner, int k) {
 }
 
 // Every rounded image is outlined every frame: the corners' directions for
-// the step counts the renderer uses (CornerSegments: up to 12) are worked
-// out once, the very values ArcDir gives.
-constexpr int kTabledSegments = 12;
+// the step counts the renderer uses (CornerSegments) are worked out once,
+// the very values ArcDir gives.
+constexpr int kTabledSegments = kMaxCornerSegments;
 using ArcTable = std::array<Vector2, 4 * (kTabledSegments + 1)>;
 
 const ArcTable& TableFor(int segments) {
@@ -57,7 +57,7 @@ const ArcTable& TableFor(int segments) {
 
 int CornerSegments(float radiusPixels) {
     if (radiusPixels <= 0.0f) return 0;
-    return std::clamp(static_cast<int>(std::ceil(radiusPixels / 3.0f)), 2, 12);
+    return std::clamp(static_cast<int>(std::ceil(radiusPixels / 3.0f)), 2, kMaxCornerSegments);
 }
 
 void BuildOutline(const Rect& r, float radius, int segments, std::vector<Vector2>& out) {

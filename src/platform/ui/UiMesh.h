@@ -21,7 +21,9 @@ namespace ui {
 // of `segments` steps and `radius` (which may be 0: the arc points then
 // coincide, so that rings can pair an inner and an outer outline).
 void BuildOutline(const Rect& r, float radius, int segments, std::vector<Vector2>& out);
-// Arc steps for a corner of `radiusPixels` on screen (0 when square).
+// Arc steps for a corner of `radiusPixels` on screen (0 when square, at
+// most kMaxCornerSegments).
+constexpr int kMaxCornerSegments = 12;
 int CornerSegments(float radiusPixels);
 // Keeps the part of convex `in` where dot(n, p) <= d.
 void ClipHalfPlane(const std::vector<Vector2>& in, Vector2 n, float d, std::vector<Vector2>& out);
