@@ -31,4 +31,19 @@ struct Color {
     static uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 };
 
+// A colour as the renderer takes it: four 0..255 channels. The draw list's
+// vertices carry this (a quarter of the floats' bytes); it is worked out
+// once per shape, not per vertex.
+struct Color32 {
+    uint8_t r = 255;
+    uint8_t g = 255;
+    uint8_t b = 255;
+    uint8_t a = 255;
+
+    constexpr bool operator==(const Color32&) const = default;
+    static Color32 From(const Color& c) {
+        return {Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)};
+    }
+};
+
 }  // namespace engine

@@ -17,7 +17,7 @@ struct Sprite;
 
 struct DrawVertex {
     Vector2 pos;
-    Color color;
+    Color32 color;
     Vector2 uv;  // 0..1 over the sprite's source rectangle
 };
 
@@ -69,7 +69,8 @@ public:
         }
         return static_cast<uint32_t>(vertices.size());
     }
-    void AddVertex(Vector2 p, const Color& c, Vector2 uv = {}) { vertices.push_back({p, c, uv}); }
+    void AddVertex(Vector2 p, Color32 c, Vector2 uv = {}) { vertices.push_back({p, c, uv}); }
+    void AddVertex(Vector2 p, const Color& c, Vector2 uv = {}) { AddVertex(p, Color32::From(c), uv); }
     void AddIndex(uint32_t i) {
         indices.push_back(i);
         commands.back().indexCount++;
@@ -93,10 +94,11 @@ public:
     void AddQuad(Vector2 p0, Vector2 p1, Vector2 p2, Vector2 p3, const Color& c, const Sprite* sprite = nullptr,
                  Vector2 uv0 = {0, 1}, Vector2 uv2 = {1, 0}) {
         const uint32_t b = BeginTriangles(sprite);
-        AddVertex(p0, c, {uv0.x, uv0.y});
-        AddVertex(p1, c, {uv2.x, uv0.y});
-        AddVertex(p2, c, {uv2.x, uv2.y});
-        AddVertex(p3, c, {uv0.x, uv2.y});
+        const Color32 c32 = Color32::From(c);
+        AddVertex(p0, c32, {uv0.x, uv0.y});
+        AddVertex(p1, c32, {uv2.x, uv0.y});
+        AddVertex(p2, c32, {uv2.x, uv2.y});
+        AddVertex(p3, c32, {uv0.x, uv2.y});
         AddIndex(b); AddIndex(b + 1); AddIndex(b + 2);
         AddIndex(b); AddIndex(b + 2); AddIndex(b + 3);
     }

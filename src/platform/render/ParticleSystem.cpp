@@ -203,7 +203,8 @@ void ParticleSystem::Draw(const RenderView& view, DrawList& out) {
         } else {
             const auto& circle = shapemesh::UnitCircle(shapemesh::AutoSegments(half));
             const uint32_t b = out.BeginTriangles(nullptr);
-            for (Vector2 u : circle) out.AddVertex(s + u * half, c);
+            const Color32 c32 = Color32::From(c);
+            for (Vector2 u : circle) out.AddVertex(s + u * half, c32);
             for (uint32_t k = 1; k + 1 < circle.size(); ++k) {
                 out.AddIndex(b);
                 out.AddIndex(b + k);

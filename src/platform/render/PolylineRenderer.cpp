@@ -30,7 +30,7 @@ bool PolylineRenderer::PrepareDraw(const RenderView& view, RenderBounds& bounds)
 void PolylineRenderer::Draw(const RenderView& /*view*/, DrawList& out) {
     const size_t n = screen_.size();
     const bool closed = loop && n > 2;
-    const Color c = FinalColor();
+    const Color32 c = Color32::From(FinalColor());
     auto perp = [](Vector2 d) { return Vector2{-d.y, d.x}; };
     const uint32_t base = out.BeginTriangles(nullptr);
     for (size_t i = 0; i < n; ++i) {

@@ -118,7 +118,8 @@ void AddConvex(DrawList& out, const Sprite* sprite, const Color& c, const std::v
                const std::vector<Vector2>& uv) {
     if (pts.size() < 3) return;
     const uint32_t b = out.BeginTriangles(sprite);
-    for (size_t i = 0; i < pts.size(); ++i) out.AddVertex(pts[i], c, UvAt(uv, i));
+    const Color32 c32 = Color32::From(c);
+    for (size_t i = 0; i < pts.size(); ++i) out.AddVertex(pts[i], c32, UvAt(uv, i));
     for (uint32_t i = 1; i + 1 < pts.size(); ++i) {
         out.AddIndex(b);
         out.AddIndex(b + i);
@@ -130,7 +131,8 @@ void AddIndexed(DrawList& out, const Sprite* sprite, const Color& c, const std::
                 const std::vector<Vector2>& uv, const std::vector<uint32_t>& triangles) {
     if (pts.size() < 3 || triangles.size() < 3) return;
     const uint32_t b = out.BeginTriangles(sprite);
-    for (size_t i = 0; i < pts.size(); ++i) out.AddVertex(pts[i], c, UvAt(uv, i));
+    const Color32 c32 = Color32::From(c);
+    for (size_t i = 0; i < pts.size(); ++i) out.AddVertex(pts[i], c32, UvAt(uv, i));
     for (uint32_t t : triangles) out.AddIndex(b + t);
 }
 
@@ -140,9 +142,10 @@ void AddBand(DrawList& out, const Sprite* sprite, const Color& c, const std::vec
     const size_t n = std::min(outer.size(), inner.size());
     if (n < 2) return;
     const uint32_t b = out.BeginTriangles(sprite);
+    const Color32 c32 = Color32::From(c);
     for (size_t i = 0; i < n; ++i) {
-        out.AddVertex(outer[i], c, UvAt(outerUv, i));
-        out.AddVertex(inner[i], c, UvAt(innerUv, i));
+        out.AddVertex(outer[i], c32, UvAt(outerUv, i));
+        out.AddVertex(inner[i], c32, UvAt(innerUv, i));
     }
     const uint32_t count = static_cast<uint32_t>(n);
     for (uint32_t i = 0; i < count; ++i) {

@@ -134,9 +134,10 @@ void EmitFan(DrawList& dl, const std::vector<Vector2>& poly, const Affine2D& toS
     const uint32_t base = dl.BeginTriangles(sprite);
     const float iw = uvRect.width != 0.0f ? 1.0f / uvRect.width : 0.0f;
     const float ih = uvRect.height != 0.0f ? 1.0f / uvRect.height : 0.0f;
+    const Color32 c = Color32::From(color);
     DrawVertex* v = dl.AppendVertices(poly.size());
     for (const Vector2& p : poly)
-        *v++ = {toScreen.Apply(p), color, {(p.x - uvRect.x) * iw, 1.0f - (p.y - uvRect.y) * ih}};
+        *v++ = {toScreen.Apply(p), c, {(p.x - uvRect.x) * iw, 1.0f - (p.y - uvRect.y) * ih}};
     const auto count = static_cast<uint32_t>(poly.size());
     uint32_t* idx = dl.AppendIndices(3 * static_cast<size_t>(count - 2));
     for (uint32_t i = 1; i + 1 < count; ++i) {
@@ -151,9 +152,10 @@ void EmitRing(DrawList& dl, const std::vector<Vector2>& outer, const std::vector
     const size_t n = outer.size();
     if (n < 3 || inner.size() != n) return;
     const uint32_t base = dl.BeginTriangles(nullptr);
+    const Color32 c = Color32::From(color);
     DrawVertex* v = dl.AppendVertices(2 * n);
-    for (const Vector2& p : outer) *v++ = {toScreen.Apply(p), color, {}};
-    for (const Vector2& p : inner) *v++ = {toScreen.Apply(p), color, {}};
+    for (const Vector2& p : outer) *v++ = {toScreen.Apply(p), c, {}};
+    for (const Vector2& p : inner) *v++ = {toScreen.Apply(p), c, {}};
     const auto count = static_cast<uint32_t>(n);
     uint32_t* idx = dl.AppendIndices(6 * n);
     for (uint32_t i = 0; i < count; ++i) {

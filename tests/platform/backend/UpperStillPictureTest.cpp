@@ -195,3 +195,56 @@ TEST(UpperStillPictureTest, SceneryOverMovingShadowsLooksTheSameAsDrawnAnewInOpe
 }
 
 }  // namespace
+
+// A thing that moved for a while and then came to rest (a tween that ended)
+// is mended as a patch while the picture holds, and joins the picture the
+// next time it is drawn, however long it held before: the commands it is
+// drawn from are kept now and then while it holds, not only when it breaks.
+TEST(UpperStillPictureTest, SomethingThatCameToRestJoinsThePictureWhenItIsNextDrawn) {
+    const int rc = RunInChild([&] {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        RasterTarget target("software", kSize, kSize);
+        if (!target.ok()) {
+            std::cerr << "no target: " << target.error() << "\n";
+            return 1;
+        }
+        std::string counter = "100";
+        // Flat-coloured sprites of their own split the rectangles into commands.
+        Sprite odd, even;
+        odd.id = even.id = -1;
+        const auto frame = [&](int f) {
+            DrawList list;
+            list.AddRect(Rect{0, 0, kSize, kSize}, Color{0.1f, 0.4f, 0.6f, 1});
+            for (int i = 0; i < 150; ++i)  // the still map
+                list.AddRect(Rect{static_cast<float>(i % 15) * 6.3f, static_cast<float>(i / 15) * 9.1f, 7.5f, 6.5f},
+                             Color{0.2f, 0.8f, 0.2f, 0.5f});
+            // A shadow moving under the scenery keeps the map still below it.
+            list.AddRect(Rect{static_cast<float>(f % 60), 30, 6, 6}, Color{0, 0, 0, 0.45f}, &odd);
+            // Twelve pieces of scenery; two are taken away at frame 70 (an
+            // even number, so that the square stays a command of its own).
+            for (int i = 0; i < (f < 70 ? 12 : 10); ++i)
+                list.AddRect(Rect{static_cast<float>(i) * 7.5f, 40, 6, 6}, Color{0.9f, 0.5f, 0.3f, 0.75f},
+                             i % 2 == 0 ? &even : &odd);
+            // Slides in over the first ten frames, then rests.
+            list.AddRect(Rect{10.0f + 2.0f * static_cast<float>(std::min(f, 9)), 60, 8, 8}, Color::White(), &even);
+            list.AddText(&counter, 12, Color::White(), Rect{4, 80, 60, 14}, TextAnchor::MiddleLeft, true);
+            return list;
+        };
+        for (int f = 0; f < 80; ++f) {
+            target.Rasterise(frame(f), Color::Black());
+            // The scenery and the counter; the square was still moving when
+            // the picture was drawn.
+            if (f == 69 && target.upperCommands() != 13) {
+                std::cerr << "frame 69: " << target.upperCommands() << " commands in the picture, want 13\n";
+                return 1;
+            }
+        }
+        // Drawn anew at frame 70: the ten pieces left, the square and the counter.
+        if (target.upperCommands() != 12) {
+            std::cerr << "frame 79: " << target.upperCommands() << " commands in the picture, want 12\n";
+            return 1;
+        }
+        return 0;
+    });
+    EXPECT_EQ(rc, 0) << "see above";
+}

@@ -324,10 +324,10 @@ TEST_F(WorldRenderTest, OutlineSurroundsTheShapeInItsOwnColour) {
     quad->outlineColor = {1, 0, 0, 1};
     RenderWorld();
     ASSERT_EQ(list.vertices.size(), kBackground + 4 + 8);
-    for (size_t i = kBackground; i < kBackground + 4; ++i) EXPECT_EQ(list.vertices[i].color, (Color{0, 1, 0, 1}));
+    for (size_t i = kBackground; i < kBackground + 4; ++i) EXPECT_EQ(list.vertices[i].color, Color32::From(Color{0, 1, 0, 1}));
     for (size_t i = kBackground + 4; i < list.vertices.size(); i += 2) {
         const DrawVertex& outer = list.vertices[i];
-        EXPECT_EQ(outer.color, Color::Red());
+        EXPECT_EQ(outer.color, Color32::From(Color::Red()));
         // Mitred square corner: 1.5 units out on both axes.
         EXPECT_NEAR(std::fabs(outer.pos.x - 400), 1.5f * kPpu, 1e-2f);
         EXPECT_NEAR(std::fabs(outer.pos.y - 300), 1.5f * kPpu, 1e-2f);
@@ -345,7 +345,7 @@ TEST_F(WorldRenderTest, ColourIsTintTimesMaterialWithAlpha) {
     dot->alpha = 0.5f;
     RenderWorld();
     ASSERT_EQ(list.vertices.size(), kBackground + 4);
-    EXPECT_EQ(list.vertices.back().color, (Color{0.5f, 0.5f, 0.5f, 0.4f}));
+    EXPECT_EQ(list.vertices.back().color, Color32::From(Color{0.5f, 0.5f, 0.5f, 0.4f}));
     dot->alpha = 0.0f;  // fully faded: nothing to draw
     RenderWorld();
     EXPECT_EQ(list.vertices.size(), kBackground);
@@ -429,7 +429,7 @@ TEST_F(WorldRenderTest, BackgroundFillsTheScreenAndNoCameraDrawsNothing) {
     const Vector2 corners[4] = {{0, 0}, {800, 0}, {800, 600}, {0, 600}};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(list.vertices[i].pos, corners[i]);
-        EXPECT_EQ(list.vertices[i].color, cam->backgroundColor);
+        EXPECT_EQ(list.vertices[i].color, Color32::From(cam->backgroundColor));
     }
 }
 

@@ -79,7 +79,7 @@ TEST_F(CanvasDrawTest, RoundedCornersAndOutlineNeedNoTexture) {
     const MeshStats all = StatsOf(dl);
     ringArea = all.area - 200 * 100;
     EXPECT_NEAR(ringArea, 200 * 100 - 192 * 92, 1.0f);
-    EXPECT_EQ(dl.vertices.back().color, Color::Black());  // the outline comes after the fill
+    EXPECT_EQ(dl.vertices.back().color, Color32::From(Color::Black()));  // the outline comes after the fill
 }
 
 TEST_F(CanvasDrawTest, SpritesAreTexturedAndCanKeepTheirAspect) {
@@ -114,7 +114,7 @@ TEST_F(CanvasDrawTest, CanvasGroupAlphaMultipliesIntoTheColours) {
 
     DrawList dl = DrawScreen();
     ASSERT_EQ(dl.vertices.size(), 4u);
-    for (const DrawVertex& v : dl.vertices) EXPECT_FLOAT_EQ(v.color.a, 0.2f);
+    for (const DrawVertex& v : dl.vertices) EXPECT_EQ(v.color.a, Color::ToByte(0.2f));
     ASSERT_EQ(dl.commands.back().kind, DrawCommand::Kind::Text);
     EXPECT_FLOAT_EQ(dl.commands.back().color.a, 0.25f);
 
@@ -137,7 +137,7 @@ TEST_F(CanvasDrawTest, PaintersOrderFollowsSortingOrderThenTheHierarchy) {
     const DrawList dl = DrawScreen();
     const Color expect[] = {red, green, blue, grey};
     ASSERT_EQ(dl.vertices.size(), 16u);
-    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(dl.vertices[i * 4].color, expect[i]) << "quad " << i;
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(dl.vertices[i * 4].color, Color32::From(expect[i])) << "quad " << i;
 }
 
 TEST_F(CanvasDrawTest, TextScalesWithTheCanvasAndItsShadowComesFirst) {
@@ -177,9 +177,9 @@ TEST_F(CanvasDrawTest, ShadowOnAnImageDrawsTheShapeOffsetBehindIt) {
     sh->effectDistance = {0, -6};
     const DrawList dl = DrawScreen();
     ASSERT_EQ(dl.vertices.size(), 8u);
-    EXPECT_EQ(dl.vertices[0].color, sh->effectColor);
+    EXPECT_EQ(dl.vertices[0].color, Color32::From(sh->effectColor));
     EXPECT_FLOAT_EQ(dl.vertices[0].pos.y, 620.0f - 6.0f);
-    EXPECT_EQ(dl.vertices[4].color, btn->color);
+    EXPECT_EQ(dl.vertices[4].color, Color32::From(btn->color));
     EXPECT_FLOAT_EQ(dl.vertices[4].pos.y, 620.0f);
 }
 

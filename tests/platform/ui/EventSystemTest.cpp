@@ -140,7 +140,7 @@ TEST_F(EventSystemTest, NonInteractableButtonsRefuseClicksAndShowTheirState) {
     EventSystem::PointerDown({360, 640});
     EXPECT_TRUE(b->isPressed());
     EXPECT_EQ(img->tint(), b->pressedColor);
-    EXPECT_FLOAT_EQ(DrawScreen().vertices[0].color.r, b->pressedColor.r);
+    EXPECT_EQ(DrawScreen().vertices[0].color.r, Color::ToByte(b->pressedColor.r));
     EventSystem::PointerMove({10, 10});
     EXPECT_EQ(img->tint(), b->normalColor);
     EventSystem::PointerUp({10, 10});

@@ -124,8 +124,13 @@ struct DrawListRenderer::Impl {
     };
     std::vector<Reach> reach;
     std::vector<uint8_t> inUpper;  // per command: held by the upper still picture
-    KeptList before;               // the last frame's commands above the still part
+    KeptList before;               // a recent frame's commands above the still part
     size_t beforeFirst = 0;        // the command of that frame `before` starts at
+    // Frames the upper still picture held since `before` was kept: every
+    // frame it did not hold keeps its commands, one in kKeepEveryHeld of
+    // those it held.
+    static constexpr int kKeepEveryHeld = 30;
+    int heldSinceKept = 0;
     KeptList upperKept;            // what the upper still picture holds
     SDL_Texture* upper = nullptr;
     // Where the still pictures are drawn before they are uploaded.
@@ -240,7 +245,8 @@ struct DrawListRenderer::Impl {
         const float h = static_cast<float>(outH);
         for (uint32_t i = lo; i < hi; ++i) {
             const DrawVertex& v = list.vertices[i];
-            verts[i] = SDL_Vertex{SDL_FPoint{v.pos.x, h - v.pos.y}, ToSdl(v.color), SDL_FPoint{v.uv.x, v.uv.y}};
+            verts[i] = SDL_Vertex{SDL_FPoint{v.pos.x, h - v.pos.y}, SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
+                                  SDL_FPoint{v.uv.x, v.uv.y}};
         }
         const SpriteTexture* tex = SpriteTex(cmd.sprite);
         if (tex && cmd.sprite->source.width > 0 && cmd.sprite->source.height > 0) {
@@ -547,6 +553,7 @@ struct DrawListRenderer::Impl {
     void KeepBefore(const DrawList& list, size_t first) {
         Keep(list, first, before, [](size_t) { return true; });
         beforeFirst = first;
+        heldSinceKept = 0;
     }
 
     // Marks in `inUpper` the commands from `first` on that match kept ones
@@ -733,19 +740,25 @@ struct DrawListRenderer::Impl {
             KeepBefore(list, 0);
             return false;
         }
-        bool use = upperValid && upperFirst == first && upperOnStillDraw == stillDraws &&
-                   Match(list, first, upperKept, 0) == upperKept.commands.size() && FindPatches(list, first);
-        if (!use) {
+        const bool held = upperValid && upperFirst == first && upperOnStillDraw == stillDraws &&
+                          Match(list, first, upperKept, 0) == upperKept.commands.size() && FindPatches(list, first);
+        if (!held) {
             upperValid = false;
             // Matched from this frame's first command above the still part
             // (the commands of the frame before that the still part holds
             // now were not kept).
             Match(list, first, before, kMatchAhead, first > beforeFirst ? first - beforeFirst : 0);
-            const size_t held = static_cast<size_t>(std::count(inUpper.begin(), inUpper.end(), uint8_t{1}));
-            use = held >= kMinUpperCommands && FindPatches(list, first) && BuildUpper(list, first);
+            const size_t same = static_cast<size_t>(std::count(inUpper.begin(), inUpper.end(), uint8_t{1}));
+            const bool built = same >= kMinUpperCommands && FindPatches(list, first) && BuildUpper(list, first);
+            KeepBefore(list, first);
+            if (!built) return false;
+        } else if (++heldSinceKept >= kKeepEveryHeld) {
+            // While the picture holds, the frame's commands are kept only now
+            // and then, not copied every frame in case the next one changes:
+            // a command the same as then has stayed the same over two frames
+            // too, and one that came to rest since joins the next picture.
+            KeepBefore(list, first);
         }
-        KeepBefore(list, first);
-        if (!use) return false;
         upperUsed = static_cast<size_t>(std::count(inUpper.begin(), inUpper.end(), uint8_t{1}));
         DrawFromUpper(list, first);
         fromUpper = true;
