@@ -69,8 +69,8 @@ public:
         }
         return static_cast<uint32_t>(vertices.size());
     }
+    // The colour as the renderer takes it, worked out once for a whole shape.
     void AddVertex(Vector2 p, Color32 c, Vector2 uv = {}) { vertices.push_back({p, c, uv}); }
-    void AddVertex(Vector2 p, const Color& c, Vector2 uv = {}) { AddVertex(p, Color32::From(c), uv); }
     void AddIndex(uint32_t i) {
         indices.push_back(i);
         commands.back().indexCount++;

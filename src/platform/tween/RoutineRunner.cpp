@@ -92,6 +92,7 @@ RoutineHandle RoutineRunner::Start(Routine routine, std::string name, std::weak_
     Entry e;
     e.id = ++nextId_;
     e.name = std::move(name);
+    if (hasOwner) e.ownerFlag = ownerToken.lock().get();
     e.owner = std::move(ownerToken);
     e.hasOwner = hasOwner;
     e.routine = std::move(routine);
@@ -115,8 +116,11 @@ void RoutineRunner::Resume(size_t index) {
     --busy_;
     current_ = previous;
     // entries_ may have grown (and moved) during the step; the index still holds.
-    if (!root.done()) return;
-    entries_[index].stopped = true;
+    if (!root.done()) {
+        entries_[index].wait = state;
+        return;
+    }
+    MarkStopped(entries_[index]);
     if (std::exception_ptr error = root.promise().error) Report(index, error);
 }
 
@@ -127,10 +131,10 @@ void RoutineRunner::Report(size_t index, std::exception_ptr error) {
     --busy_;
 }
 
-bool RoutineRunner::OwnerGone(const Entry& e) const { return e.hasOwner && TokenDead(e.owner); }
+bool RoutineRunner::OwnerGone(const Entry& e) const { return e.hasOwner && (e.owner.expired() || !*e.ownerFlag); }
 
 bool RoutineRunner::IsDue(size_t index, double dt, double unscaledDt) {
-    Routine::State& s = entries_[index].routine.h_.promise().ownState;
+    Routine::State& s = entries_[index].wait;
     if (s.sinceFrame == Time::frameCount) return false;  // began this frame
     switch (s.kind) {
         case Routine::WaitKind::None:
@@ -151,7 +155,7 @@ bool RoutineRunner::IsDue(size_t index, double dt, double unscaledDt) {
                 --busy_;
             } catch (...) {
                 --busy_;
-                entries_[index].stopped = true;
+                MarkStopped(entries_[index]);
                 Report(index, std::current_exception());
                 return false;
             }
@@ -171,7 +175,7 @@ void RoutineRunner::Update() {
     for (size_t i = 0; i < n; ++i) {
         if (entries_[i].stopped) continue;
         if (OwnerGone(entries_[i])) {
-            entries_[i].stopped = true;
+            MarkStopped(entries_[i]);
             continue;
         }
         if (IsDue(i, dt, unscaledDt)) Resume(i);
@@ -185,7 +189,7 @@ bool RoutineRunner::Stop(RoutineHandle handle) {
     for (Entry& e : entries_) {
         if (e.id != handle.id) continue;
         if (e.stopped) return false;
-        e.stopped = true;
+        MarkStopped(e);
         Compact();
         return true;
     }
@@ -197,7 +201,7 @@ int RoutineRunner::StopByName(std::string_view name) {
     int count = 0;
     for (Entry& e : entries_)
         if (!e.stopped && e.name == name) {
-            e.stopped = true;
+            MarkStopped(e);
             ++count;
         }
     Compact();
@@ -209,7 +213,7 @@ int RoutineRunner::StopOwner(const std::weak_ptr<bool>& ownerToken) {
     int count = 0;
     for (Entry& e : entries_)
         if (!e.stopped && e.hasOwner && SameOwner(e.owner, ownerToken)) {
-            e.stopped = true;
+            MarkStopped(e);
             ++count;
         }
     Compact();
@@ -220,7 +224,7 @@ int RoutineRunner::StopAll() {
     int count = 0;
     for (Entry& e : entries_)
         if (!e.stopped) {
-            e.stopped = true;
+            MarkStopped(e);
             ++count;
         }
     Compact();
@@ -241,19 +245,27 @@ int RoutineRunner::Count() const {
     return count;
 }
 
+void RoutineRunner::MarkStopped(Entry& e) {
+    if (e.stopped) return;
+    e.stopped = true;
+    ++stoppedSinceCompact_;
+}
+
 void RoutineRunner::Compact() {
-    if (busy_ != 0) return;
+    if (busy_ != 0 || stoppedSinceCompact_ == 0) return;
     ++busy_;  // freeing a frame runs destructors of its locals
-    size_t out = 0;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].stopped) {
-            graveyard_.push_back(std::move(entries_[i].routine));
-        } else {
-            if (out != i) entries_[out] = std::move(entries_[i]);
-            ++out;
-        }
+    for (Entry& e : entries_)
+        if (e.stopped && e.routine.Valid()) graveyard_.push_back(std::move(e.routine));
+    emptySlots_ += stoppedSinceCompact_;
+    stoppedSinceCompact_ = 0;
+    // The emptied entries are dropped, keeping the order of the rest, once
+    // they are a quarter of the list: dropping one moves every entry after
+    // it, and a delayed call in play ends about every frame.
+    if (emptySlots_ * 4 >= entries_.size()) {
+        entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.stopped; }),
+                       entries_.end());
+        emptySlots_ = 0;
     }
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(out), entries_.end());
     graveyard_.clear();
     --busy_;
 }

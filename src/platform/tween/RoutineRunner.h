@@ -64,8 +64,15 @@ private:
         uint64_t id = 0;
         std::string name;
         std::weak_ptr<bool> owner;
+        // The owner's flag, read while the token has not expired (so that
+        // checking it every frame takes no reference).
+        const bool* ownerFlag = nullptr;
         bool hasOwner = false;
         bool stopped = false;
+        // What the routine waits for, copied from its frame whenever it
+        // suspends: the pass looks at the entries in a row instead of at
+        // each routine's frame, wherever that is on the heap.
+        Routine::State wait;
         Routine routine;
     };
 
@@ -74,6 +81,9 @@ private:
     bool IsDue(size_t index, double dt, double unscaledDt);
     void Resume(size_t index);
     void Report(size_t index, std::exception_ptr error);
+    void MarkStopped(Entry& e);
+    // Frees the frames of the routines stopped since it last ran, when no
+    // routine code is running.
     void Compact();
 
     std::vector<Entry> entries_;
@@ -81,6 +91,8 @@ private:
     ErrorHandler onError_;
     uint64_t nextId_ = 0;
     uint64_t current_ = 0;
+    size_t stoppedSinceCompact_ = 0;  // entries stopped whose frames are still to be freed
+    size_t emptySlots_ = 0;           // stopped entries, frames freed, still in the list
     int busy_ = 0;  // > 0 while routine code may be on the stack: freeing waits
 };
 

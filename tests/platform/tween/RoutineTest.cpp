@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -168,6 +169,46 @@ TEST_F(RoutineFixture, StopByNameStopsEveryRoutineOfThatName) {
     EXPECT_TRUE(runner().Stop(hb));
     EXPECT_FALSE(runner().Stop(hb));
     EXPECT_EQ(runner().Count(), 0);
+}
+
+// Many routines stopping while others start: each frame's steps come in the
+// order the live routines were started, and a stopped routine's frame is gone
+// by the end of the pass that stopped it, however many stopped before it.
+TEST_F(RoutineFixture, StopsAmongManyKeepTheStartOrderAndFreeAtOnce) {
+    std::vector<int> order;
+    auto logger = [](std::vector<int>& order, int id, bool& freed) -> Routine {
+        FrameGuard guard{&freed};
+        for (;;) {
+            co_await NextFrame{};
+            order.push_back(id);
+        }
+    };
+    constexpr int kCount = 40;
+    bool freed[kCount * 2] = {};
+    std::vector<RoutineHandle> handles;
+    std::vector<int> live;
+    for (int id = 0; id < kCount; ++id) {
+        handles.push_back(runner().Start(logger(order, id, freed[id])));
+        live.push_back(id);
+    }
+    int next = kCount;
+    for (int round = 0; round < 12; ++round) {
+        // Three of the oldest live ones stop, one new one starts.
+        for (int k = 0; k < 3; ++k) {
+            const int id = live[static_cast<size_t>(k * 2 % static_cast<int>(live.size()))];
+            ASSERT_TRUE(runner().Stop(handles[static_cast<size_t>(id)]));
+            EXPECT_TRUE(freed[id]) << "routine " << id;
+            live.erase(std::find(live.begin(), live.end(), id));
+        }
+        handles.push_back(runner().Start(logger(order, next, freed[next])));
+        live.push_back(next++);
+        order.clear();
+        Steps(1);
+        EXPECT_EQ(order, live) << "round " << round;
+        EXPECT_EQ(runner().Count(), static_cast<int>(live.size()));
+    }
+    runner().StopAll();
+    for (int id = 0; id < next; ++id) EXPECT_TRUE(freed[id]) << "routine " << id;
 }
 
 TEST_F(RoutineFixture, StopFromInsideItselfAndFromAnotherRoutineDuringThePass) {
