@@ -94,7 +94,6 @@ RoutineHandle RoutineRunner::Start(Routine routine, std::string name, std::weak_
     e.name = std::move(name);
     if (hasOwner) e.ownerFlag = ownerToken.lock().get();
     e.owner = std::move(ownerToken);
-    e.hasOwner = hasOwner;
     e.routine = std::move(routine);
     const uint64_t id = e.id;
     // Registered before the first step so that the step can find and stop itself.
@@ -131,7 +130,7 @@ void RoutineRunner::Report(size_t index, std::exception_ptr error) {
     --busy_;
 }
 
-bool RoutineRunner::OwnerGone(const Entry& e) const { return e.hasOwner && (e.owner.expired() || !*e.ownerFlag); }
+bool RoutineRunner::OwnerGone(const Entry& e) const { return e.ownerFlag && (e.owner.expired() || !*e.ownerFlag); }
 
 bool RoutineRunner::IsDue(size_t index, double dt, double unscaledDt) {
     Routine::State& s = entries_[index].wait;
@@ -212,7 +211,7 @@ int RoutineRunner::StopOwner(const std::weak_ptr<bool>& ownerToken) {
     if (IsEmptyToken(ownerToken)) return 0;
     int count = 0;
     for (Entry& e : entries_)
-        if (!e.stopped && e.hasOwner && SameOwner(e.owner, ownerToken)) {
+        if (!e.stopped && e.ownerFlag && SameOwner(e.owner, ownerToken)) {
             MarkStopped(e);
             ++count;
         }

@@ -64,10 +64,9 @@ private:
         uint64_t id = 0;
         std::string name;
         std::weak_ptr<bool> owner;
-        // The owner's flag, read while the token has not expired (so that
-        // checking it every frame takes no reference).
+        // The owner's flag (null: no owner), read while the token has not
+        // expired, so that checking it every frame takes no reference.
         const bool* ownerFlag = nullptr;
-        bool hasOwner = false;
         bool stopped = false;
         // What the routine waits for, copied from its frame whenever it
         // suspends: the pass looks at the entries in a row instead of at

@@ -40,13 +40,12 @@ Vector2 ArcDir(int segments, int corner, int k) {
 // Every rounded image is outlined every frame: the corners' directions for
 // the step counts the renderer uses (CornerSegments) are worked out once,
 // the very values ArcDir gives.
-constexpr int kTabledSegments = kMaxCornerSegments;
-using ArcTable = std::array<Vector2, 4 * (kTabledSegments + 1)>;
+using ArcTable = std::array<Vector2, 4 * (kMaxCornerSegments + 1)>;
 
 const ArcTable& TableFor(int segments) {
     static const auto tables = [] {
-        std::array<ArcTable, kTabledSegments + 1> t{};
-        for (int s = 1; s <= kTabledSegments; ++s)
+        std::array<ArcTable, kMaxCornerSegments + 1> t{};
+        for (int s = 1; s <= kMaxCornerSegments; ++s)
             for (int corner = 0, i = 0; corner < 4; ++corner)
                 for (int k = 0; k <= s; ++k) t[static_cast<size_t>(s)][static_cast<size_t>(i++)] = ArcDir(s, corner, k);
         return t;
@@ -74,7 +73,7 @@ void BuildOutline(const Rect& r, float radius, int segments, std::vector<Vector2
                                 {r.xMax() - radius, r.y + radius},
                                 {r.xMax() - radius, r.yMax() - radius},
                                 {r.x + radius, r.yMax() - radius}};
-    const ArcTable* table = segments <= kTabledSegments ? &TableFor(segments) : nullptr;
+    const ArcTable* table = segments <= kMaxCornerSegments ? &TableFor(segments) : nullptr;
     for (int corner = 0, i = 0; corner < 4; ++corner)
         for (int k = 0; k <= segments; ++k, ++i) {
             const Vector2 dir = table ? (*table)[static_cast<size_t>(i)] : ArcDir(segments, corner, k);

@@ -18,9 +18,8 @@ namespace engine {
 
 namespace {
 
-SDL_Color ToSdl(const Color& c) {
-    return SDL_Color{Color::ToByte(c.r), Color::ToByte(c.g), Color::ToByte(c.b), Color::ToByte(c.a)};
-}
+SDL_Color ToSdl(Color32 c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
+SDL_Color ToSdl(const Color& c) { return ToSdl(Color32::From(c)); }
 
 TextTextureCache::LineAlign HorizontalAlign(TextAnchor a) {
     switch (a) {
@@ -245,8 +244,7 @@ struct DrawListRenderer::Impl {
         const float h = static_cast<float>(outH);
         for (uint32_t i = lo; i < hi; ++i) {
             const DrawVertex& v = list.vertices[i];
-            verts[i] = SDL_Vertex{SDL_FPoint{v.pos.x, h - v.pos.y}, SDL_Color{v.color.r, v.color.g, v.color.b, v.color.a},
-                                  SDL_FPoint{v.uv.x, v.uv.y}};
+            verts[i] = SDL_Vertex{SDL_FPoint{v.pos.x, h - v.pos.y}, ToSdl(v.color), SDL_FPoint{v.uv.x, v.uv.y}};
         }
         const SpriteTexture* tex = SpriteTex(cmd.sprite);
         if (tex && cmd.sprite->source.width > 0 && cmd.sprite->source.height > 0) {
